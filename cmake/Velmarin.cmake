@@ -1,0 +1,44 @@
+# Build types and the helpers every library folder uses.
+#
+#   Sanitize        the test build: AddressSanitizer + UndefinedBehaviorSanitizer
+#   RelWithDebInfo  benchmarks and the run command
+
+set(_sanitize_flags "-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined")
+set(CMAKE_C_FLAGS_SANITIZE "${_sanitize_flags}" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_SANITIZE "${_sanitize_flags}" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "" FORCE)
+mark_as_advanced(CMAKE_C_FLAGS_SANITIZE CMAKE_CXX_FLAGS_SANITIZE
+                 CMAKE_EXE_LINKER_FLAGS_SANITIZE CMAKE_SHARED_LINKER_FLAGS_SANITIZE)
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+# Our own code: warnings on and kept at zero. Headers are included from the tree root
+# ("base/expected.hpp", "stores/database/database.hpp").
+function(velmarin_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=return-type
+    # GCC 12 reports false positives through std::optional inside Asio channels.
+    -Wno-maybe-uninitialized)
+endfunction()
+
+# velmarin_library(<target> SOURCES ... [DEPS ...])
+function(velmarin_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  velmarin_warnings(${target})
+endfunction()
+
+# velmarin_tests(<target> SOURCES ... [DEPS ...]): one GoogleTest executable per library.
+function(velmarin_tests target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    VELMARIN_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  velmarin_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
