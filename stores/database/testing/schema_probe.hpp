@@ -1,0 +1,173 @@
+#pragma once
+
+// Test support for the stores' migration lists: a fresh database file per test, the schema a
+// list leaves described in plain text (tables, columns, indexes, foreign keys), and the down
+// scripts run back in reverse. Header-only; only test programs include it.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/expected.hpp"
+#include "stores/database/connection.hpp"
+#include "stores/database/migration.hpp"
+
+namespace velmarin::database::testing {
+
+// A path in the test temporary folder that no other test (or process) uses; nothing there yet.
+inline std::string temp_db_path(std::string_view stem) {
+  static std::atomic<int> counter{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(stem) + "-" + (info ? info->name() : "static") + "-" +
+                     std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db";
+  std::replace(name.begin(), name.end(), '/', '_');
+  auto path = std::filesystem::path(::testing::TempDir()) / name;
+  std::filesystem::remove(path);
+  return path.string();
+}
+
+inline std::unique_ptr<Connection> open_or_fail(const std::string& path) {
+  auto conn = Connection::open(path);
+  if (!conn) ADD_FAILURE() << "cannot open " << path << ": " << conn.error().to_string();
+  return conn ? std::move(*conn) : nullptr;
+}
+
+// Every row of `sql`, its columns joined by "|", NULL written as "NULL". A failing statement
+// fails the test and yields what was read so far.
+inline std::vector<std::string> rows(Connection& conn, std::string_view sql) {
+  std::vector<std::string> out;
+  auto stmt = conn.prepare(sql);
+  if (!stmt) {
+    ADD_FAILURE() << sql << ": " << stmt.error().to_string();
+    return out;
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    std::string line;
+    for (int i = 0; i < sqlite3_column_count(stmt->get()); ++i) {
+      if (i) line += "|";
+      const auto* text = sqlite3_column_text(stmt->get(), i);
+      line += text ? reinterpret_cast<const char*>(text) : "NULL";
+    }
+    out.push_back(std::move(line));
+  }
+  if (rc != SQLITE_DONE) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(conn.handle());
+  return out;
+}
+
+inline std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+// User tables (without SQLite's own), sorted by name.
+inline std::vector<std::string> table_names(Connection& conn) {
+  return rows(conn,
+              "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+              "ORDER BY name");
+}
+
+// One line per column in table order: "name TYPE[ NOT NULL][ DEFAULT x][ PK n]".
+inline std::vector<std::string> columns(Connection& conn, std::string_view table) {
+  return rows(conn,
+              "SELECT name || ' ' || type || iif(\"notnull\", ' NOT NULL', '') || "
+              "iif(dflt_value IS NULL, '', ' DEFAULT ' || dflt_value) || "
+              "iif(pk > 0, ' PK ' || pk, '') "
+              "FROM pragma_table_info(" +
+                  quoted(table) + ") ORDER BY cid");
+}
+
+// The table's own indexes (not those behind its key), sorted: "name(col DESC, col)".
+inline std::vector<std::string> indexes(Connection& conn, std::string_view table) {
+  return rows(conn,
+              "SELECT l.name || '(' || (SELECT group_concat(x.name || iif(x.desc, ' DESC', "
+              "''), ', ') FROM (SELECT * FROM pragma_index_xinfo(l.name) WHERE key = 1 "
+              "ORDER BY seqno) AS x) || ')' FROM pragma_index_list(" +
+                  quoted(table) + ") AS l WHERE l.origin = 'c' ORDER BY l.name");
+}
+
+// "column -> table(column) ON DELETE action", sorted.
+inline std::vector<std::string> foreign_keys(Connection& conn, std::string_view table) {
+  return rows(conn,
+              "SELECT \"from\" || ' -> ' || \"table\" || '(' || \"to\" || ') ON DELETE ' || "
+              "on_delete FROM pragma_foreign_key_list(" +
+                  quoted(table) + ") ORDER BY \"from\"");
+}
+
+inline bool without_rowid(Connection& conn, std::string_view table) {
+  return rows(conn, "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = " +
+                        quoted(table)) == std::vector<std::string>{"1"};
+}
+
+// The name before its first "_", hyphens removed.
+inline std::string version_of(std::string_view name) {
+  std::string version;
+  for (char c : name.substr(0, name.find('_'))) {
+    if (c != '-') version.push_back(c);
+  }
+  return version;
+}
+
+// The form every list keeps: names of the form "YYYY-MM-DD-HHMMSS_label", versions unique and
+// ascending in list order, a down script for each entry, every entry in a transaction.
+inline void expect_well_formed(MigrationList list) {
+  std::string previous;
+  for (const auto& entry : list) {
+    SCOPED_TRACE(std::string(entry.name));
+    const auto version = version_of(entry.name);
+    EXPECT_EQ(version.size(), 14u);
+    EXPECT_TRUE(
+        std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    EXPECT_EQ(entry.name.find('_'), 17u);
+    EXPECT_GT(version, previous) << "versions must be unique and ascending";
+    previous = version;
+    EXPECT_FALSE(entry.up_sql.empty());
+    EXPECT_TRUE(entry.down_sql.has_value());
+    EXPECT_TRUE(entry.run_in_transaction);
+  }
+}
+
+// Applies the entries whose version the bookkeeping table does not hold, in version order,
+// each with its bookkeeping row in one transaction.
+inline std::expected<void, QueryError> apply_pending(Connection& conn, MigrationList list) {
+  VELMARIN_TRY(
+      conn.execute_batch("CREATE TABLE IF NOT EXISTS __rivet_schema_migrations (\n"
+                         "       version VARCHAR(50) PRIMARY KEY NOT NULL,\n"
+                         "       run_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP\n"
+                         ");\n"));
+  const auto recorded = rows(conn, "SELECT version FROM __rivet_schema_migrations");
+  std::map<std::string, const MigrationEntry*> pending;
+  for (const auto& entry : list) pending[version_of(entry.name)] = &entry;
+  for (const auto& version : recorded) pending.erase(version);
+  for (const auto& [version, entry] : pending) {
+    auto done = conn.execute_batch("BEGIN;\n" + std::string(entry->up_sql) +
+                                   "\nINSERT INTO __rivet_schema_migrations (version) VALUES ('" +
+                                   version + "');\nCOMMIT;");
+    if (!done) {
+      (void)conn.execute_batch("ROLLBACK");
+      return done;
+    }
+  }
+  return {};
+}
+
+// Runs every entry's down script, newest first, each in its own transaction.
+inline std::expected<void, QueryError> revert_all(Connection& conn, MigrationList list) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    auto done =
+        conn.execute_batch("BEGIN;\n" + std::string(it->down_sql.value_or("")) + "\nCOMMIT;");
+    if (!done) {
+      (void)conn.execute_batch("ROLLBACK");
+      done.error().message = std::string(it->name) + ": " + done.error().message;
+      return done;
+    }
+  }
+  return {};
+}
+
+}  // namespace velmarin::database::testing
