@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -132,6 +133,19 @@ inline void expect_well_formed(MigrationList list) {
   }
 }
 
+// Runs `script` as one batch and then `then`, inside one transaction that is rolled back when
+// either fails.
+template <class Then>
+std::expected<void, QueryError> in_transaction(Connection& conn, std::string_view script,
+                                               Then then) {
+  VELMARIN_TRY(conn.execute_batch("BEGIN"));
+  auto done = conn.execute_batch(std::string(script));
+  if (done) done = then();
+  if (done) done = conn.execute_batch("COMMIT");
+  if (!done) (void)conn.execute_batch("ROLLBACK");
+  return done;
+}
+
 // Applies the entries whose version the bookkeeping table does not hold, in version order,
 // each with its bookkeeping row in one transaction.
 inline std::expected<void, QueryError> apply_pending(Connection& conn, MigrationList list) {
@@ -145,13 +159,11 @@ inline std::expected<void, QueryError> apply_pending(Connection& conn, Migration
   for (const auto& entry : list) pending[version_of(entry.name)] = &entry;
   for (const auto& version : recorded) pending.erase(version);
   for (const auto& [version, entry] : pending) {
-    auto done = conn.execute_batch("BEGIN;\n" + std::string(entry->up_sql) +
-                                   "\nINSERT INTO __rivet_schema_migrations (version) VALUES ('" +
-                                   version + "');\nCOMMIT;");
-    if (!done) {
-      (void)conn.execute_batch("ROLLBACK");
-      return done;
-    }
+    auto done = in_transaction(conn, entry->up_sql, [&] {
+      return conn.execute_batch("INSERT INTO __rivet_schema_migrations (version) VALUES ('" +
+                                version + "')");
+    });
+    if (!done) return done;
   }
   return {};
 }
@@ -159,15 +171,61 @@ inline std::expected<void, QueryError> apply_pending(Connection& conn, Migration
 // Runs every entry's down script, newest first, each in its own transaction.
 inline std::expected<void, QueryError> revert_all(Connection& conn, MigrationList list) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    auto done =
-        conn.execute_batch("BEGIN;\n" + std::string(it->down_sql.value_or("")) + "\nCOMMIT;");
+    auto done = in_transaction(conn, it->down_sql.value_or(""),
+                               [] { return std::expected<void, QueryError>{}; });
     if (!done) {
-      (void)conn.execute_batch("ROLLBACK");
       done.error().message = std::string(it->name) + ": " + done.error().message;
       return done;
     }
   }
   return {};
 }
+
+// A fresh database file per test, with the steps the schema tests share.
+class SchemaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conn_ = open_or_fail(temp_db_path("schema"));
+    ASSERT_TRUE(conn_);
+  }
+
+  void apply(MigrationList list) {
+    auto done = apply_pending(*conn_, list);
+    ASSERT_TRUE(done.has_value()) << done.error().to_string();
+  }
+  void exec(const std::string& sql) {
+    auto done = conn_->execute_batch(sql);
+    ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().to_string();
+  }
+  std::vector<std::string> rows(const std::string& sql) { return testing::rows(*conn_, sql); }
+
+  // Each statement must be refused by a declared constraint.
+  void expect_refused(std::initializer_list<const char*> statements) {
+    for (const char* sql : statements) {
+      EXPECT_FALSE(conn_->execute_batch(sql).has_value()) << "accepted: " << sql;
+    }
+  }
+
+  // Applies `list` to a file that already holds all of it: nothing may change.
+  void expect_reapply_changes_nothing(MigrationList list) {
+    const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
+    const std::string recorded = "SELECT version, run_on FROM __rivet_schema_migrations";
+    const auto before = rows(schema);
+    const auto versions = rows(recorded);
+    ASSERT_EQ(versions.size(), list.size());
+    apply(list);
+    EXPECT_EQ(rows(schema), before);
+    EXPECT_EQ(rows(recorded), versions);
+  }
+
+  // The down scripts, newest first, leave only the bookkeeping table.
+  void expect_downs_undo_everything(MigrationList list) {
+    auto reverted = revert_all(*conn_, list);
+    ASSERT_TRUE(reverted.has_value()) << reverted.error().to_string();
+    EXPECT_EQ(table_names(*conn_), std::vector<std::string>{"__rivet_schema_migrations"});
+  }
+
+  std::unique_ptr<Connection> conn_;
+};
 
 }  // namespace velmarin::database::testing

@@ -16,25 +16,9 @@ using Lines = std::vector<std::string>;
 // Migrations 0..16 applied: the store as it was before the clean baseline.
 constexpr std::size_t kBeforeBaseline = 17;
 
-class ClipsSchema : public ::testing::Test {
+class ClipsSchema : public probe::SchemaTest {
  protected:
-  void SetUp() override {
-    conn_ = probe::open_or_fail(probe::temp_db_path("clips"));
-    ASSERT_TRUE(conn_);
-  }
-
-  void apply(database::MigrationList list) {
-    auto done = probe::apply_pending(*conn_, list);
-    ASSERT_TRUE(done.has_value()) << done.error().to_string();
-  }
   void apply_first(std::size_t n) { apply(clips_migrations().first(n)); }
-  void exec(const std::string& sql) {
-    auto done = conn_->execute_batch(sql);
-    ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().to_string();
-  }
-  Lines rows(const std::string& sql) { return probe::rows(*conn_, sql); }
-
-  std::unique_ptr<database::Connection> conn_;
 };
 
 TEST_F(ClipsSchema, ListHasItsNineteenEntriesInVersionOrder) {
@@ -137,7 +121,7 @@ TEST_F(ClipsSchema, FreshFileEndsWithTheFinalTables) {
 
 TEST_F(ClipsSchema, DeclaredChecksRefuseOutOfRangeRows) {
   apply(clips_migrations());
-  const char* refused[] = {
+  expect_refused({
       "INSERT INTO clip_senders (id, type) VALUES ('s', 3)",
       "INSERT INTO search_reindex_dirty (clip_id, queued_at) VALUES ('c', 0)",
       "INSERT INTO search_index_state VALUES (2, 0, 0)",
@@ -145,20 +129,12 @@ TEST_F(ClipsSchema, DeclaredChecksRefuseOutOfRangeRows) {
       "UPDATE search_index_state SET dirty_generation = -1",
       "INSERT INTO retention_policy (id, policy_json, updated_at) VALUES (2, '{}', 0)",
       "INSERT INTO templates (id, device_id) VALUES ('t', 'no-such-device')",
-  };
-  for (const char* sql : refused) {
-    EXPECT_FALSE(conn_->execute_batch(sql).has_value()) << sql;
-  }
+  });
 }
 
 TEST_F(ClipsSchema, ApplyingAgainChangesNothing) {
   apply(clips_migrations());
-  const std::string dump = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
-  const auto schema = rows(dump);
-  const auto recorded = rows("SELECT version, run_on FROM __rivet_schema_migrations");
-  apply(clips_migrations());
-  EXPECT_EQ(rows(dump), schema);
-  EXPECT_EQ(rows("SELECT version, run_on FROM __rivet_schema_migrations"), recorded);
+  expect_reapply_changes_nothing(clips_migrations());
   EXPECT_EQ(rows("SELECT * FROM search_index_state"), Lines{"1|0|0"});
 }
 
@@ -228,9 +204,7 @@ TEST_F(ClipsSchema, DownScriptsUndoEveryMigration) {
   exec(
       "INSERT INTO docs (id) VALUES ('d1');"
       "INSERT INTO doc_snapshots VALUES ('d1:b1', 'd1', 'b1', 100, 'upgrade');");
-  auto reverted = probe::revert_all(*conn_, clips_migrations());
-  ASSERT_TRUE(reverted.has_value()) << reverted.error().to_string();
-  EXPECT_EQ(probe::table_names(*conn_), Lines{"__rivet_schema_migrations"});
+  expect_downs_undo_everything(clips_migrations());
 }
 
 }  // namespace
