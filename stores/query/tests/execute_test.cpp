@@ -175,6 +175,10 @@ TEST_F(Execute, ResultsOfOneOptionalAndAll) {
   EXPECT_EQ(fetch_one<std::int64_t>(conn(), select({count_star()}).from(cd::table).render()), 2);
   EXPECT_EQ(execute(conn(), delete_from(cd::table).where(eq(cd::id, text(a))).render()), 1)
       << "execute reports the rows changed";
+  const std::vector<std::string> no_ids;
+  EXPECT_EQ(execute(conn(), delete_from(cd::table).where(in(cd::id, no_ids, text)).render()), 0)
+      << "an empty IN list removes nothing";
+  EXPECT_EQ(device_ids(), std::vector<std::string>{b});
 }
 
 TEST_F(Execute, ACachedStatementIsResetAndReleasesItsLock) {
@@ -232,6 +236,14 @@ TEST_F(Execute, SqliteFailuresComeBackWithTheirMessage) {
   auto miscounted = execute(conn(), raw("DELETE FROM clips WHERE id = ?"));
   ASSERT_FALSE(miscounted.has_value()) << "an unbound placeholder is refused, not bound as NULL";
   EXPECT_EQ(miscounted.error().kind, QueryError::Kind::QueryBuild);
+
+  // Text beyond the connection's length limit is refused when bound, and nothing is written.
+  sqlite3_limit(conn().handle(), SQLITE_LIMIT_LENGTH, 64);
+  const std::string oversized(100, 'x');
+  auto too_big = insert_device(oversized);
+  ASSERT_FALSE(too_big.has_value());
+  EXPECT_EQ(too_big.error().to_string(), "string or blob too big");
+  EXPECT_TRUE(device_ids().empty());
 
   auto empty = execute(conn(), raw("  "));
   ASSERT_FALSE(empty.has_value());
