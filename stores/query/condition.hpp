@@ -45,9 +45,13 @@ Condition is_not_null(const Column& c);
 Condition in(const Column& c, std::span<const Value> values);
 
 // The IN list of a range of items, each made into a value by `make` (e.g. q::text). The items
-// must outlive the statement: texts are borrowed.
-template <std::ranges::input_range R, class Make>
-Condition in(const Column& c, const R& items, Make make) {
+// must outlive the statement: texts are borrowed, so a temporary container of strings is not
+// accepted.
+template <class R, class Make,
+          std::enable_if_t<std::ranges::borrowed_range<R> ||
+                               !detail::owns_storage<std::ranges::range_value_t<R>>,
+                           int> = 0>
+Condition in(const Column& c, R&& items, Make make) {
   std::vector<Value> values;
   if constexpr (std::ranges::sized_range<R>) values.reserve(std::ranges::size(items));
   for (const auto& item : items) values.push_back(make(item));

@@ -95,19 +95,18 @@ inline constexpr bool borrows_safely =
 
 // Factories, one per SQL type. They are function objects so that they can be handed to
 // if_present(): `q::if_present(row.source_language, q::text)`. A temporary string or byte
-// vector is refused at compile time: the value would outlive it.
+// vector is not accepted: the value would outlive it.
 struct TextFn {
-  template <class T>
-  requires std::is_convertible_v<const T&, std::string_view> Value
-  operator()(T&& s) const noexcept {
-    static_assert(detail::borrows_safely<T&&>, "bind a named string: the value borrows it");
+  template <class T, std::enable_if_t<std::is_convertible_v<const T&, std::string_view> &&
+                                          detail::borrows_safely<T&&>,
+                                      int> = 0>
+  Value operator()(T&& s) const noexcept {
     return Value::make_text(SqlType::Text, std::string_view(s));
   }
 };
 struct NullableTextFn {
-  template <class T>
+  template <class T, std::enable_if_t<detail::borrows_safely<T&&>, int> = 0>
   Value operator()(T&& s) const noexcept {
-    static_assert(detail::borrows_safely<T&&>, "bind a named string: the value borrows it");
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, std::nullopt_t>) {
       return Value::make_null(SqlType::NullableText);
@@ -144,10 +143,11 @@ struct BooleanFn {
   Value operator()(bool v) const noexcept { return Value::make_integer(SqlType::Bool, v ? 1 : 0); }
 };
 struct BytesFn {
-  template <class T>
-  requires std::is_convertible_v<const T&, std::span<const std::uint8_t>> Value
-  operator()(T&& b) const noexcept {
-    static_assert(detail::borrows_safely<T&&>, "bind named bytes: the value borrows them");
+  template <class T,
+            std::enable_if_t<std::is_convertible_v<const T&, std::span<const std::uint8_t>> &&
+                                 detail::borrows_safely<T&&>,
+                             int> = 0>
+  Value operator()(T&& b) const noexcept {
     return Value::make_bytes(std::span<const std::uint8_t>(b));
   }
 };
@@ -170,8 +170,10 @@ std::optional<Value> if_present(const std::optional<T>& v, Make make) {
   if (!v) return std::nullopt;
   return make(*v);
 }
-template <class T, class Make>
-requires detail::owns_storage<T> std::optional<Value> if_present(std::optional<T>&& v, Make make)
-= delete;  // would dangle
+// A temporary would leave the value pointing at freed memory.
+template <class Make>
+std::optional<Value> if_present(std::optional<std::string>&& v, Make make) = delete;
+template <class Make>
+std::optional<Value> if_present(std::optional<std::vector<std::uint8_t>>&& v, Make make) = delete;
 
 }  // namespace velmarin::query

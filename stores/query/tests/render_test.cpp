@@ -188,10 +188,8 @@ std::vector<Case> cases() {
        false},
       {"an empty IN list matches nothing and binds nothing",
        [] {
-         return select({hi::byte_size})
-             .from(hi::table)
-             .where(in(hi::id, std::vector<std::string>{}, text))
-             .render();
+         static const std::vector<std::string> none;
+         return select({hi::byte_size}).from(hi::table).where(in(hi::id, none, text)).render();
        },
        "SELECT `history_index`.`byte_size` FROM `history_index` WHERE (1=0)",
        {},
@@ -359,6 +357,23 @@ TEST(Render, StatementFormsComeOutExactly) {
     EXPECT_EQ(st.cacheable, c.cacheable);
   }
 }
+
+// Values borrow their texts and bytes, so temporaries of owning types are not accepted.
+static_assert(std::is_invocable_v<TextFn, const std::string&>);
+static_assert(std::is_invocable_v<TextFn, std::string_view>);
+static_assert(!std::is_invocable_v<TextFn, std::string>);
+static_assert(!std::is_invocable_v<NullableTextFn, std::optional<std::string>>);
+static_assert(std::is_invocable_v<NullableTextFn, std::optional<std::string_view>>);
+static_assert(!std::is_invocable_v<BytesFn, std::vector<std::uint8_t>>);
+static_assert(std::is_invocable_v<BytesFn, std::span<const std::uint8_t>>);
+template <class R>
+concept InListOf = requires(R&& r) {
+  in(hi::id, std::forward<R>(r), text);
+};
+static_assert(InListOf<const std::vector<std::string>&>);
+static_assert(InListOf<std::span<const std::string>>);
+static_assert(InListOf<std::vector<std::string_view>>);
+static_assert(!InListOf<std::vector<std::string>>);
 
 TEST(Render, UpdateWithoutAssignmentsIsNotBuilt) {
   const std::optional<std::string> none;
