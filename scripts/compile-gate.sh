@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs a compiler or linker command once one of a machine-wide number of slots is free, so
+# that several builds at once (or one very parallel build) never exhaust memory: sanitizer
+# builds of our heavier files take about a gigabyte each.
+set -u
+slots=${VELMARIN_COMPILE_SLOTS:-}
+if [ -z "$slots" ]; then
+  cores=$(nproc)
+  mem_gb=$(awk '/MemTotal/ {print int($2 / 1048576)}' /proc/meminfo)
+  slots=$(( mem_gb / 2 ))
+  [ "$slots" -gt "$cores" ] && slots=$cores
+  [ "$slots" -lt 1 ] && slots=1
+fi
+dir="${TMPDIR:-/tmp}/velmarin-compile-slots"
+mkdir -p "$dir"
+while :; do
+  for ((i = 1; i <= slots; i++)); do
+    exec {fd}>"$dir/$i"
+    if flock -n "$fd"; then
+      "$@"
+      exit $?
+    fi
+    exec {fd}>&-
+  done
+  sleep 0.1
+done
