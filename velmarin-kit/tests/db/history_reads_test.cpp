@@ -1,0 +1,268 @@
+#include "velmarin-kit/src/db/history_reads.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "stores/query/schema/history.hpp"
+#include "velmarin-kit/tests/db/clips_db_fixture.hpp"
+
+namespace velmarin::kit::db {
+namespace {
+
+using testing::ClipsDb;
+using Lines = std::vector<std::string>;
+namespace hi = q::tables::history_index;
+
+constexpr const char* kAll =
+    "`history_index`.`id`, `history_index`.`type`, `history_index`.`created_at`, "
+    "`history_index`.`updated_at`, `history_index`.`pinned_at`, `history_index`.`source_app_id`, "
+    "`history_index`.`source_site_id`, `history_index`.`source_device_id`, "
+    "`history_index`.`source_sender_id`, `history_index`.`preview_type`, "
+    "`history_index`.`byte_size`, `history_index`.`sync_intent`";
+
+std::vector<std::string> ids_of(const std::vector<HistoryIndexRow>& rows) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.push_back(r.id);
+  return out;
+}
+
+std::string size_and_id(const HistoryIndexRow& r) {
+  return std::to_string(r.byte_size) + "," + r.id;
+}
+
+std::size_t placeholders(const std::string& sql) {
+  return static_cast<std::size_t>(std::count(sql.begin(), sql.end(), '?'));
+}
+
+class HistoryReads : public ClipsDb {};
+
+TEST_F(HistoryReads, IdListsAreDeduplicatedAndChunked) {
+  history("a", "clip", 1);
+  history("b", "doc", 2);
+  trace();
+  EXPECT_TRUE(load_history_rows(*conn_, {}).value().empty());
+  EXPECT_TRUE(traced_.empty());
+
+  const std::vector<std::string> abba{"a", "b", "a", "zz"};
+  auto rows = load_history_rows(*conn_, abba).value();
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(traced("SELECT"), Lines{std::string("SELECT ") + kAll +
+                                    " FROM `history_index` WHERE (`history_index`.`id` IN (?, ?, "
+                                    "?))"});
+
+  std::vector<std::string> many;
+  for (int i = 0; i < 1801; ++i) many.push_back("x" + std::to_string(i));
+  many.push_back("b");
+  trace();
+  EXPECT_EQ(read_history_kinds(*conn_, many).value(),
+            (std::vector<std::pair<std::string, std::string>>{{"b", "doc"}}));
+  const auto selects = traced("SELECT");
+  ASSERT_EQ(selects.size(), 3u);
+  EXPECT_EQ(placeholders(selects[0]), 900u);
+  EXPECT_EQ(placeholders(selects[1]), 900u);
+  EXPECT_EQ(placeholders(selects[2]), 2u);
+}
+
+TEST_F(HistoryReads, ReadsByIdListReturnOnlyRowsThatExist) {
+  history("a", "clip", 10, 5, ", pinned_at, sync_intent", ", 77, 1");
+  history("b", "doc", 20, 6);
+  const std::vector<std::string> ids{"a", "b", "missing"};
+  EXPECT_EQ(read_byte_sizes(*conn_, ids).value().size(), 2u);
+  EXPECT_EQ(read_clip_updated_at(*conn_, ids).value(),
+            (std::vector<std::pair<std::string, std::int64_t>>{{"a", 10}}));
+  auto intents = read_sync_intents(*conn_, ids).value();
+  std::sort(intents.begin(), intents.end());
+  EXPECT_EQ(intents, (std::vector<std::pair<std::string, std::int16_t>>{{"a", 1}, {"b", 0}}));
+  EXPECT_EQ(read_pinned_among(*conn_, ids).value(),
+            (std::vector<std::pair<std::string, std::optional<std::int64_t>>>{{"a", 77}}));
+}
+
+TEST_F(HistoryReads, PageTextsAndOrder) {
+  history("old", "clip", 10);
+  history("mid", "doc", 20, 0, ", pinned_at", ", 5");
+  history("new", "template", 30);
+  trace();
+  EXPECT_EQ(ids_of(list_history_page(*conn_, std::nullopt, std::nullopt, 10, false).value()),
+            (Lines{"new", "mid", "old"}));
+  EXPECT_EQ(ids_of(list_history_page(*conn_, std::nullopt, 1, 1, true).value()), Lines{"mid"});
+  EXPECT_EQ(traced("SELECT"),
+            (Lines{std::string("SELECT ") + kAll +
+                       " FROM `history_index` ORDER BY `history_index`.`updated_at` DESC LIMIT ?",
+                   std::string("SELECT ") + kAll +
+                       " FROM `history_index` ORDER BY `history_index`.`updated_at` ASC LIMIT ? "
+                       "OFFSET ?"}));
+  EXPECT_EQ(count_history_rows(*conn_, std::nullopt).value(), 3);
+  EXPECT_EQ(count_pinned_rows(*conn_).value(), 1);
+
+  // An empty list of kinds matches nothing, alone or joined with another condition.
+  const std::vector<std::string> none;
+  std::optional<q::Condition> filter = q::in(hi::type, none, q::text);
+  EXPECT_TRUE(list_history_page(*conn_, filter, std::nullopt, 10, false).value().empty());
+  q::and_into(filter, q::lt(hi::updated_at, q::big_int(100)));
+  EXPECT_EQ(count_history_rows(*conn_, filter).value(), 0);
+}
+
+class SizePages : public ClipsDb {
+ protected:
+  void SetUp() override {
+    ClipsDb::SetUp();
+    history("z", "clip", 1, 600);
+    history("z5", "clip", 2, 500);
+    history("m", "clip", 3, 500);
+    history("a", "clip", 4, 500);
+    history("b", "clip", 5, 400);
+    history("zero", "clip", 6, 0);
+  }
+};
+
+TEST_F(SizePages, CursorContinuesAfterTheLastRowInBothDirections) {
+  HistoryRowFilter all;
+  const SizeCursor cursor{500, "m"};
+  auto desc = item_page_by_size(*conn_, all, SizeSort::SizeDesc, cursor, 10).value();
+  EXPECT_EQ((Lines{size_and_id(desc[0]), size_and_id(desc[1])}), (Lines{"500,a", "400,b"}));
+  EXPECT_EQ(desc.size(), 2u);
+  auto asc = item_page_by_size(*conn_, all, SizeSort::SizeAsc, cursor, 10).value();
+  ASSERT_EQ(asc.size(), 2u);
+  EXPECT_EQ((Lines{size_and_id(asc[0]), size_and_id(asc[1])}), (Lines{"500,z5", "600,z"}));
+}
+
+TEST_F(SizePages, PagingVisitsEveryAccountedRowOnce) {
+  for (SizeSort sort : {SizeSort::SizeDesc, SizeSort::SizeAsc}) {
+    HistoryRowFilter all;
+    std::optional<SizeCursor> cursor;
+    Lines seen;
+    for (;;) {
+      auto page = item_page_by_size(*conn_, all, sort, cursor, 2).value();
+      for (const auto& r : page) seen.push_back(r.id);
+      if (page.size() < 2) break;
+      cursor = SizeCursor{page.back().byte_size, page.back().id};
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (Lines{"a", "b", "m", "z", "z5"}));
+  }
+}
+
+TEST_F(SizePages, StatementTextsFollowTheFilterOrder) {
+  HistoryRowFilter f;
+  f.preview_types = std::vector<std::string>{"a", "b"};
+  f.pin = PinFilter::Unpinned;
+  trace();
+  ASSERT_TRUE(item_page_by_size(*conn_, f, SizeSort::SizeDesc, SizeCursor{500, "m"}, 10));
+  EXPECT_EQ(traced("SELECT"),
+            Lines{std::string("SELECT ") + kAll +
+                  " FROM `history_index` WHERE ((((`history_index`.`byte_size` > ?) AND "
+                  "(`history_index`.`preview_type` IN (?, ?))) AND (`history_index`.`pinned_at` IS "
+                  "NULL)) AND ((`history_index`.`byte_size` < ?) OR ((`history_index`.`byte_size` "
+                  "= ?) AND (`history_index`.`id` < ?)))) ORDER BY `history_index`.`byte_size` "
+                  "DESC, `history_index`.`id` DESC LIMIT ?"});
+
+  HistoryRowFilter g;
+  g.ids = std::vector<std::string>{"a"};
+  g.size_range = SizeRange{1, 1000};
+  g.source_app_id = "app";
+  trace();
+  ASSERT_TRUE(matched_count(*conn_, g));
+  EXPECT_EQ(traced("SELECT").back(),
+            "SELECT COUNT(*) FROM (`history_index` INNER JOIN `temp_history_whitelist` ON "
+            "(`temp_history_whitelist`.`id` = `history_index`.`id`)) WHERE "
+            "((((`history_index`.`byte_size` > ?) AND (`history_index`.`byte_size` >= ?)) AND "
+            "(`history_index`.`byte_size` < ?)) AND (`history_index`.`source_app_id` = ?))");
+}
+
+// The page, its count, its size sum and the unaccounted count agree on one filter.
+TEST_F(ClipsDb, ItemBrowserFiguresAgreeWithThePage) {
+  history("no_app_1", "clip", 1, 100);
+  history("no_app_2", "clip", 2, 50);
+  history("no_app_0", "clip", 3, 0);
+  history("with_app", "clip", 4, 1000, ", source_app_id", ", 'app'");
+  history("with_app_0", "clip", 5, 0, ", source_app_id", ", 'app'");
+  for (bool scoped : {false, true}) {
+    SCOPED_TRACE(scoped ? "allow-list" : "whole table");
+    HistoryRowFilter f;
+    f.without_source_app = true;
+    f.source_app_id = "app";  // ignored once "without a source application" is chosen
+    if (scoped) {
+      f.ids = std::vector<std::string>{"no_app_1", "no_app_0", "with_app", "with_app_0", "x"};
+    }
+    auto page = item_page_by_size(*conn_, f, SizeSort::SizeDesc, std::nullopt, 100).value();
+    std::int64_t sum = 0;
+    for (const auto& r : page) {
+      EXPECT_FALSE(r.source_app_id);
+      sum += r.byte_size;
+    }
+    EXPECT_EQ(matched_count(*conn_, f).value(), static_cast<std::int64_t>(page.size()));
+    EXPECT_EQ(matched_size_sum(*conn_, f).value(), sum);
+    EXPECT_EQ(unaccounted_count(*conn_, f).value(), 1);
+    EXPECT_EQ(page.size(), scoped ? 1u : 2u);
+  }
+}
+
+TEST_F(ClipsDb, FilteredReadsUseTheirOwnPartsAndOrder) {
+  history("c1", "clip", 10, 5, ", preview_type", ", 'text'");
+  history("c2", "clip", 10, 7, ", preview_type", ", 'image'");
+  history("d1", "doc", 30, 9, ", preview_type", ", 'text'");
+  HistoryRowFilter f;
+  f.types = std::vector<std::string>{"clip", "doc"};
+  f.time_range = TimeRange{10, 30};
+  EXPECT_EQ(delete_by_filter_page(*conn_, f, 10).value(), (Lines{"c1", "c2"}));
+  EXPECT_EQ(delete_by_filter_page(*conn_, HistoryRowFilter{}, 2).value(), (Lines{"c1", "c2"}));
+  EXPECT_EQ(filtered_updated_times(*conn_, f).value(), (std::vector<std::int64_t>{10, 10}));
+
+  HistoryRowFilter q18;
+  q18.ids = std::vector<std::string>{"c1", "d1", "c1"};
+  q18.preview_types = std::vector<std::string>{"text"};
+  EXPECT_EQ(query_page_rows(*conn_, q18).value().size(), 2u);
+  q18.ids = std::vector<std::string>{};
+  trace();
+  EXPECT_TRUE(query_page_rows(*conn_, q18).value().empty());
+  EXPECT_EQ(
+      traced("SELECT"),
+      Lines{std::string("SELECT ") + kAll +
+            " FROM `history_index` WHERE ((1=0) AND (`history_index`.`preview_type` IN (?)))"});
+}
+
+TEST_F(ClipsDb, ClipListingsByPinAndTime) {
+  history("p1", "clip", 10, 1, ", pinned_at", ", 100");
+  history("p2", "clip", 20, 1, ", pinned_at", ", 200");
+  history("u1", "clip", 30, 1);
+  history("d", "doc", 5, 1, ", pinned_at", ", 1");
+  trace();
+  EXPECT_EQ(clip_ids_by_pin(*conn_, PinFilter::Pinned, UpdatedBefore{20}, true).value(),
+            Lines{"p1"});
+  EXPECT_EQ(clip_ids_by_pin(*conn_, PinFilter::Any, FirstCount{2}, false).value(),
+            (Lines{"u1", "p2"}));
+  EXPECT_EQ(traced("SELECT"),
+            (Lines{"SELECT `history_index`.`id` FROM `history_index` WHERE "
+                   "(((`history_index`.`type` = ?) AND (`history_index`.`pinned_at` IS NOT NULL)) "
+                   "AND (`history_index`.`updated_at` < ?)) ORDER BY `history_index`.`updated_at` "
+                   "ASC",
+                   "SELECT `history_index`.`id` FROM `history_index` WHERE "
+                   "(`history_index`.`type` = ?) ORDER BY `history_index`.`updated_at` DESC LIMIT "
+                   "?"}));
+  EXPECT_EQ(clip_ids_in_time_order(*conn_, true).value(), (Lines{"p1", "p2", "u1"}));
+  EXPECT_EQ(pinned_clip_at(*conn_, 1, true).value(), "p2");
+  EXPECT_EQ(pinned_clip_at(*conn_, 0, false).value(), "p2");
+  EXPECT_EQ(pinned_clip_at(*conn_, 2, true).value(), std::nullopt);
+  EXPECT_EQ(pinned_ids(*conn_).value().size(), 3u);
+  auto scan = retention_scan(*conn_, false).value();
+  ASSERT_EQ(scan.size(), 1u);
+  EXPECT_EQ(scan[0].id, "u1");
+  EXPECT_EQ(retention_scan(*conn_, true).value().front().id, "u1");
+  EXPECT_EQ(retention_scan(*conn_, true).value().size(), 3u);
+}
+
+TEST_F(ClipsDb, BackfillScansPageInIdOrder) {
+  history("c3", "clip", 1, 0);
+  history("c1", "clip", 1, 0);
+  history("c2", "clip", 1, 4, ", preview_type", ", 'text'");
+  history("d1", "doc", 1, 0, ", source_app_id", ", 'app'");
+  EXPECT_EQ(ids_without_preview_type(*conn_, "clip", 1, 1).value(), Lines{"c3"});
+  EXPECT_EQ(unaccounted_rows(*conn_, 10, 0).value().size(), 3u);
+  EXPECT_EQ(std::get<0>(all_sizes(*conn_).value().front()), "c1");
+  EXPECT_EQ(ids_of_type(*conn_, "doc").value(), Lines{"d1"});
+  EXPECT_TRUE(source_apps_in_use(*conn_).value().empty());
+}
+
+}  // namespace
+}  // namespace velmarin::kit::db
