@@ -13,14 +13,15 @@ if [ -z "$slots" ]; then
 fi
 dir="${TMPDIR:-/tmp}/velmarin-compile-slots"
 mkdir -p "$dir"
-while :; do
-  for ((i = 1; i <= slots; i++)); do
-    exec {fd}>"$dir/$i"
-    if flock -n "$fd"; then
-      "$@"
-      exit $?
-    fi
-    exec {fd}>&-
-  done
-  sleep 0.1
+for ((i = 1; i <= slots; i++)); do
+  exec {fd}>"$dir/$i"
+  if flock -n "$fd"; then
+    "$@"
+    exit $?
+  fi
+  exec {fd}>&-
 done
+# All busy: wait on one slot without spinning.
+exec {fd}>"$dir/$(( RANDOM % slots + 1 ))"
+flock "$fd"
+"$@"
