@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace velmarin::database {
@@ -17,5 +18,10 @@ struct MigrationEntry {
 };
 
 using MigrationList = std::span<const MigrationEntry>;
+
+// A migration's version: its name up to the first underscore, hyphens removed
+// ("2024-01-10-113947_clips" gives "20240110113947"). Versions compare byte-wise; the file's
+// bookkeeping table records them.
+std::string migration_version(std::string_view name);
 
 }  // namespace velmarin::database

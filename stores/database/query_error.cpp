@@ -65,6 +65,13 @@ QueryError QueryError::rollback_requested() {
   return with_text(Kind::RollbackRequested, "Rollback transaction");
 }
 
+QueryError QueryError::column_not_present(std::string_view name) {
+  QueryError e;
+  e.kind = Kind::RowRead;
+  e.message = "Column `" + std::string(name) + "` was not present in query";
+  return e;
+}
+
 std::string QueryError::to_string() const { return message; }
 
 }  // namespace velmarin::database

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 
 namespace velmarin::database {
 
@@ -13,11 +14,11 @@ enum class ConstraintKind { None, Unique, ForeignKey, NotNull, Check };
 
 struct QueryError {
   enum class Kind {
-    Database,     // SQLite refused: carries its message and extended result code
-    NotFound,     // a query that must return one row returned none
-    RowRead,      // a row cannot be read into its record
-    QueryBuild,   // the statement cannot be written
-    Transaction,  // a transaction cannot begin or the connection's state is broken
+    Database,           // SQLite refused: carries its message and extended result code
+    NotFound,           // a query that must return one row returned none
+    RowRead,            // a row cannot be read into its record
+    QueryBuild,         // the statement cannot be written
+    Transaction,        // a transaction cannot begin or the connection's state is broken
     RollbackRequested,  // a unit of work failed for a reason of its own and asked to roll back
   };
 
@@ -36,6 +37,8 @@ struct QueryError {
   static QueryError transaction_open();
   static QueryError transaction_broken();
   static QueryError rollback_requested();
+  // A row read by column name lacks that column.
+  static QueryError column_not_present(std::string_view name);
 
   bool is_database_error() const { return kind == Kind::Database; }
   std::string to_string() const;
