@@ -43,8 +43,11 @@ class InternalEnumForm {
             if (ci != kCases) return std::unexpected(Error::duplicate_field(tag_));
             ci = VELMARIN_TRY(table_.read_tag(s));
           } else {
+            // Built in locals first: an early return from inside a braced initializer would
+            // leave the key already moved in undestroyed.
             std::string k(*key);
-            rest.push_back({std::move(k), VELMARIN_TRY(s.capture())});
+            Content value = VELMARIN_TRY(s.capture());
+            rest.push_back({std::move(k), std::move(value)});
           }
         }
         return {};

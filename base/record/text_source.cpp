@@ -442,8 +442,11 @@ Result<Content> TextSource::capture() {
       VELMARIN_TRY(begin_object());
       Content::Map map;
       while (auto key = VELMARIN_TRY(next_key())) {
+        // Built in locals first: an early return from inside a braced initializer would leave
+        // the key already moved in undestroyed.
         std::string k(*key);
-        map.push_back({std::move(k), VELMARIN_TRY(capture())});
+        Content value = VELMARIN_TRY(capture());
+        map.push_back({std::move(k), std::move(value)});
       }
       VELMARIN_TRY(end_object());
       return Content::map(std::move(map));

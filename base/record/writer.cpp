@@ -206,6 +206,7 @@ void Writer::byte_array(std::span<const std::uint8_t> bytes) {
   }
   before_value();
   const auto& t = byte_texts();
+  if (!sink_) out_.reserve(out_.size() + bytes.size() * 4 + 2);
   out_ += '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i > 0) out_ += ',';

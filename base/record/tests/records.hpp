@@ -373,6 +373,19 @@ constexpr auto json_form(tag<Notes>) {
       field("status", &Notes::status).defaults_to([] { return ReleaseStatus(Active{}); }));
 }
 
+// ---- collections ------------------------------------------------------------------------
+
+// Pixel sizes as object keys in ascending numeric order; a set held in declaration order.
+struct IconSet {
+  std::map<std::uint32_t, std::string> png;
+  std::set<Side> sides;
+  friend bool operator==(const IconSet&, const IconSet&) = default;
+};
+constexpr auto json_form(tag<IconSet>) {
+  return record_form<IconSet>("IconSet", field("png", &IconSet::png).or_default(),
+                              field("sides", &IconSet::sides).or_default());
+}
+
 // ---- a settings file: read key by key, never failing on a value ---------------------------
 
 enum class Appearance { System, Light, Dark };

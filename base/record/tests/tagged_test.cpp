@@ -28,12 +28,20 @@ TEST(Tagged, InternallyTaggedReadsTheTagWhereverItStands) {
               (ContentHash{Computed{HashAlgo::Blake3, "ab"}}));
     EXPECT_EQ(read_ok<ContentHash>(p, R"({"kind":"unknown","hex":"ab"})"),
               ContentHash{UnknownHash{}});
+    EXPECT_EQ(message_on<Trigger>(p, R"({"at_ms":5,"type":"once","x":[1,{"y":2}]})"),
+              "unknown field `x`, expected `at_ms`");
     EXPECT_EQ(message_on<Trigger>(p, R"(["once",5,6])"),
               "invalid length 2, expected 1 element in sequence");
     EXPECT_EQ(message_on<ContentHash>(p, R"({"kind":"computed"})"), "missing field `algo`");
     EXPECT_EQ(message_on<ContentHash>(p, R"({"kind":"computed","algo":{"md5":null},"hex":""})"),
               "unknown variant `md5`, expected `blake3` or `sha256`");
   }
+}
+
+TEST(Tagged, MalformedContentAfterAKeyFailsTheRead) {
+  auto r = read_text<Trigger>(R"({"type":"once","x":[1,)");
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().kind(), ErrorKind::eof);
 }
 
 TEST(Tagged, AdjacentlyTaggedHoldsContentThatComesFirst) {

@@ -44,6 +44,9 @@ TEST(Text, MalformedTextFailsWithTheReadersMessageAndPosition) {
       {R"("\ud800x")", "unexpected end of hex escape at line 1 column 7"},
       {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
       {"{} {}", "trailing characters at line 1 column 4"},
+      // A value that fails after its key was read releases the key (checked by the leak
+      // sanitizer of the test build).
+      {R"({"key":[1,{"k":)", "EOF while parsing a value at line 1 column 15"},
   };
   for (const auto& c : cases) EXPECT_EQ(text_error(c.input), c.text) << c.input;
 }

@@ -110,6 +110,20 @@ TEST(Writer, ByteArraysAreNumberLists) {
   EXPECT_EQ(text_of(std::vector<std::uint8_t>{1, 2}, Style::pretty), "[\n  1,\n  2\n]");
 }
 
+TEST(Writer, CollectionsWriteInTheirOwnOrder) {
+  IconSet icons{{{128, "b"}, {16, "a"}, {1024, "c"}}, {Side::Right, Side::Both}};
+  EXPECT_EQ(text_of(icons), R"({"png":{"16":"a","128":"b","1024":"c"},"sides":["both","right"]})");
+  for (auto p : kAllPaths) {
+    EXPECT_EQ(message_on<IconSet>(p, R"({"png":{"16":"a","x":"b"}})"),
+              R"(invalid type: string "x", expected u32)");
+    EXPECT_EQ(message_on<IconSet>(p, R"({"png":{"016":"a"}})"),
+              R"(invalid type: string "016", expected u32)");
+    auto r = read_on<IconSet>(p, R"({"sides":["left","both","left"],"png":{"16":"a","16":"b"}})");
+    ASSERT_TRUE(r.has_value()) << path_name(p);
+    EXPECT_EQ(*r, (IconSet{{{16, "b"}}, {Side::Both, Side::Left}}));
+  }
+}
+
 TEST(Writer, ASinkReceivesLargeOutputInChunks) {
   InMemory big;
   big.bytes.resize(300000);
