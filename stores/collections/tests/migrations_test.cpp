@@ -139,11 +139,12 @@ TEST_F(CollectionsSchema, RepairKeepsExistingHeadsAndReplicaId) {
 
 TEST_F(CollectionsSchema, EachFileDrawsItsOwnReplicaId) {
   apply(migrations());
-  auto other = probe::open_or_fail(probe::temp_db_path("collections-other"));
-  ASSERT_TRUE(other);
-  ASSERT_TRUE(probe::apply_pending(*other, migrations()).has_value());
+  const auto other = probe::temp_db_path("collections-other");
+  ASSERT_TRUE(probe::run_migrations(other, migrations()).has_value());
+  auto conn = probe::open_or_fail(other);
+  ASSERT_TRUE(conn);
   const std::string sql = "SELECT replica_id FROM collection_replication_meta";
-  EXPECT_NE(rows(sql), probe::rows(*other, sql));
+  EXPECT_NE(rows(sql), probe::rows(*conn, sql));
 }
 
 TEST_F(CollectionsSchema, DownScriptsUndoEveryMigration) {

@@ -12,13 +12,15 @@
 #include <atomic>
 #include <filesystem>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/expected.hpp"
+#include "base/runtime.hpp"
+#include "base/task.hpp"
 #include "stores/database/connection.hpp"
+#include "stores/database/database.hpp"
 #include "stores/database/migration.hpp"
 
 namespace velmarin::database::testing {
@@ -105,22 +107,13 @@ inline bool without_rowid(Connection& conn, std::string_view table) {
                         quoted(table)) == std::vector<std::string>{"1"};
 }
 
-// The name before its first "_", hyphens removed.
-inline std::string version_of(std::string_view name) {
-  std::string version;
-  for (char c : name.substr(0, name.find('_'))) {
-    if (c != '-') version.push_back(c);
-  }
-  return version;
-}
-
 // The form every list keeps: names of the form "YYYY-MM-DD-HHMMSS_label", versions unique and
 // ascending in list order, a down script for each entry, every entry in a transaction.
 inline void expect_well_formed(MigrationList list) {
   std::string previous;
   for (const auto& entry : list) {
     SCOPED_TRACE(std::string(entry.name));
-    const auto version = version_of(entry.name);
+    const auto version = migration_version(entry.name);
     EXPECT_EQ(version.size(), 14u);
     EXPECT_TRUE(
         std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; }));
@@ -133,47 +126,34 @@ inline void expect_well_formed(MigrationList list) {
   }
 }
 
-// Runs `script` as one batch and then `then`, inside one transaction that is rolled back when
-// either fails.
-template <class Then>
-std::expected<void, QueryError> in_transaction(Connection& conn, std::string_view script,
-                                               Then then) {
-  VELMARIN_TRY(conn.execute_batch("BEGIN"));
-  auto done = conn.execute_batch(std::string(script));
-  if (done) done = then();
-  if (done) done = conn.execute_batch("COMMIT");
-  if (!done) (void)conn.execute_batch("ROLLBACK");
-  return done;
+// The runtime the tests run the database library's coroutines on.
+inline base::Runtime& test_runtime() {
+  static base::Runtime runtime;
+  return runtime;
 }
 
-// Applies the entries whose version the bookkeeping table does not hold, in version order,
-// each with its bookkeeping row in one transaction.
-inline std::expected<void, QueryError> apply_pending(Connection& conn, MigrationList list) {
-  VELMARIN_TRY(
-      conn.execute_batch("CREATE TABLE IF NOT EXISTS __rivet_schema_migrations (\n"
-                         "       version VARCHAR(50) PRIMARY KEY NOT NULL,\n"
-                         "       run_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP\n"
-                         ");\n"));
-  const auto recorded = rows(conn, "SELECT version FROM __rivet_schema_migrations");
-  std::map<std::string, const MigrationEntry*> pending;
-  for (const auto& entry : list) pending[version_of(entry.name)] = &entry;
-  for (const auto& version : recorded) pending.erase(version);
-  for (const auto& [version, entry] : pending) {
-    auto done = in_transaction(conn, entry->up_sql, [&] {
-      return conn.execute_batch("INSERT INTO __rivet_schema_migrations (version) VALUES ('" +
-                                version + "')");
-    });
-    if (!done) return done;
+// Applies `list` to the file at `path` through the migration runner, on a handle of its own:
+// what a store does at start-up.
+inline std::expected<void, DatabaseError> run_migrations(const std::string& path,
+                                                         MigrationList list) {
+  auto db = Database::open(path);
+  if (!db) return std::unexpected(std::move(db).error());
+  auto ran = base::block_on(test_runtime(), db->run_migrations(list));
+  if (!ran) {
+    ADD_FAILURE() << "the migration task failed: " << ran.error().to_string();
+    return {};
   }
-  return {};
+  return *ran;
 }
 
 // Runs every entry's down script, newest first, each in its own transaction.
 inline std::expected<void, QueryError> revert_all(Connection& conn, MigrationList list) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    auto done = in_transaction(conn, it->down_sql.value_or(""),
-                               [] { return std::expected<void, QueryError>{}; });
+    VELMARIN_TRY(conn.execute_batch("BEGIN"));
+    auto done = conn.execute_batch(std::string(it->down_sql.value_or("")));
+    if (done) done = conn.execute_batch("COMMIT");
     if (!done) {
+      (void)conn.execute_batch("ROLLBACK");
       done.error().message = std::string(it->name) + ": " + done.error().message;
       return done;
     }
@@ -185,12 +165,13 @@ inline std::expected<void, QueryError> revert_all(Connection& conn, MigrationLis
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    conn_ = open_or_fail(temp_db_path("schema"));
+    path_ = temp_db_path("schema");
+    conn_ = open_or_fail(path_);
     ASSERT_TRUE(conn_);
   }
 
   void apply(MigrationList list) {
-    auto done = apply_pending(*conn_, list);
+    auto done = run_migrations(path_, list);
     ASSERT_TRUE(done.has_value()) << done.error().to_string();
   }
   void exec(const std::string& sql) {
@@ -206,7 +187,8 @@ class SchemaTest : public ::testing::Test {
     }
   }
 
-  // Applies `list` to a file that already holds all of it: nothing may change.
+  // Applies `list`, on a new handle, to a file that already holds all of it: nothing may
+  // change.
   void expect_reapply_changes_nothing(MigrationList list) {
     const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
     const std::string recorded = "SELECT version, run_on FROM __rivet_schema_migrations";
@@ -225,6 +207,7 @@ class SchemaTest : public ::testing::Test {
     EXPECT_EQ(table_names(*conn_), std::vector<std::string>{"__rivet_schema_migrations"});
   }
 
+  std::string path_;
   std::unique_ptr<Connection> conn_;
 };
 

@@ -215,15 +215,6 @@ constexpr std::string_view kSearchIndexGenerationUp =
     "    SELECT 1, COALESCE(MAX(queued_at), 0), 0 FROM search_reindex_dirty;\n";
 constexpr std::string_view kSearchIndexGenerationDown = "DROP TABLE search_index_state;\n";
 
-// The name before its first "_", hyphens removed.
-std::string migration_version(std::string_view name) {
-  std::string version;
-  for (char c : name.substr(0, name.find('_'))) {
-    if (c != '-') version.push_back(c);
-  }
-  return version;
-}
-
 constexpr MigrationEntry entry(std::string_view name, std::string_view up, std::string_view down) {
   return MigrationEntry{name, up, down, true};
 }
@@ -265,7 +256,7 @@ std::optional<std::string> latest_clips_migration_version() {
   std::optional<std::string> latest;
   for (const auto& entry : clips_migrations()) {
     // Byte-wise, a prefix before the longer text: std::string's own order.
-    auto version = migration_version(entry.name);
+    auto version = database::migration_version(entry.name);
     if (!latest || version >= *latest) latest = std::move(version);
   }
   return latest;
