@@ -1,0 +1,22 @@
+#include "velmarin-kit/src/error/kit_error.hpp"
+
+#include "base/variant_error.hpp"
+
+namespace velmarin::kit {
+namespace {
+
+constexpr std::array<std::string_view, 1> kNames = {"Keychain"};
+
+}  // namespace
+
+std::string_view KitError::variant_name() const {
+  return base::variant_error::case_name(value_, kNames);
+}
+
+std::string KitError::to_string() const { return base::variant_error::display(value_, kNames); }
+
+std::string debug_form(const KitError& error, base::debug::Style style) {
+  return base::variant_error::printed(error.value(), kNames, style);
+}
+
+}  // namespace velmarin::kit

@@ -1,0 +1,51 @@
+#pragma once
+
+// The core library's error: one case per area, each carrying that area's error. Its text is
+// the case name, ": " and the inner error's text ("Keychain: Query: mcp.token.a, ...").
+// Cases join as their areas are written.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "base/debug_form.hpp"
+#include "base/display_formatter.hpp"
+#include "velmarin-kit/src/keychain/keychain_error.hpp"
+
+namespace velmarin::kit {
+
+class KitError {
+ public:
+  struct Keychain {
+    keychain::KeychainError error;
+  };
+
+  using Variant = std::variant<Keychain>;
+
+  template <class V>
+  requires std::is_constructible_v<Variant, V&&> &&
+      (!std::is_same_v<std::remove_cvref_t<V>, KitError>)KitError(V&& v)
+      : value_(std::forward<V>(v)) {}
+
+  const Variant& value() const { return value_; }
+  template <class V>
+  const V* get_if() const {
+    return std::get_if<V>(&value_);
+  }
+  std::string_view variant_name() const;
+  std::string to_string() const;
+
+  friend std::string debug_form(const KitError& error, base::debug::Style style);
+
+ private:
+  Variant value_;
+};
+
+}  // namespace velmarin::kit
+
+template <>
+struct fmt::formatter<velmarin::kit::KitError>
+    : velmarin::base::DisplayFormatter<velmarin::kit::KitError> {};
