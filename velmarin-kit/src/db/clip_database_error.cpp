@@ -1,0 +1,55 @@
+#include "velmarin-kit/src/db/clip_database_error.hpp"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+namespace velmarin::kit::db {
+namespace {
+
+constexpr std::array<std::string_view, std::variant_size_v<ClipDbError::Variant>> kNames = {
+    "Database",
+    "Query",
+    "Count",
+    "InvalidClipSenderEmail",
+    "InvalidClipSenderPhone",
+    "InvalidClipSenderType",
+    "InvalidClipSenderId",
+    "InvalidClipAppRecord",
+    "InvalidClipItemType",
+    "Json"};
+
+// The text after "Name: ", or nothing for the variants that carry nothing.
+template <class V>
+std::optional<std::string> detail_of(const V& v) {
+  if constexpr (requires { v.error; }) {
+    return v.error.to_string();
+  } else if constexpr (requires { v.message; }) {
+    return v.message;
+  } else if constexpr (requires { v.value; }) {
+    return fmt::format("{}", v.value);
+  } else {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string ClipDbError::to_string() const {
+  std::string out(kNames[value_.index()]);
+  if (auto detail = std::visit([](const auto& v) { return detail_of(v); }, value_)) {
+    out += ": ";
+    out += *detail;
+  }
+  return out;
+}
+
+database::QueryError as_query_failure(ClipDbError error) {
+  if (auto* failure = std::get_if<ClipDbError::QueryFailure>(&error.value())) {
+    return failure->error;
+  }
+  return database::QueryError::rollback_requested();
+}
+
+}  // namespace velmarin::kit::db

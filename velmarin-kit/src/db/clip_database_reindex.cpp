@@ -1,0 +1,43 @@
+// Re-index marks and the retention stamp: single-entry writes on the write path.
+
+#include <limits>
+#include <utility>
+
+#include "velmarin-kit/src/db/clip_database.hpp"
+#include "velmarin-kit/src/db/clip_database_frame.hpp"
+#include "velmarin-kit/src/db/reindex_marks.hpp"
+#include "velmarin-kit/src/db/retention.hpp"
+
+namespace velmarin::kit::db {
+
+using database::Connection;
+using database::QueryError;
+
+ClipDbResult<std::uint64_t> ClipDatabase::mark_reindex_dirty(std::string id) const {
+  auto work = [id = std::move(id)](Connection& conn) { return mark_dirty_in_tx(conn, id); };
+  return frame::write(db_, std::move(work));
+}
+
+ClipDbResult<std::uint64_t> ClipDatabase::clear_reindex_dirty(std::string id,
+                                                              std::uint64_t generation) const {
+  // Generations are stored as signed 64-bit values; a larger one names no mark.
+  if (generation > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return frame::ready(std::uint64_t{0});
+  }
+  auto work = [id = std::move(id), generation = static_cast<std::int64_t>(generation)](
+                  Connection& conn) -> std::expected<std::uint64_t, QueryError> {
+    const std::int64_t removed = VELMARIN_TRY(clear_reindex_mark(conn, id, generation));
+    return static_cast<std::uint64_t>(removed);
+  };
+  return frame::write(db_, std::move(work));
+}
+
+ClipDbResult<void> ClipDatabase::set_retention_last_executed(std::int64_t executed_at) const {
+  auto work = [executed_at](Connection& conn) -> std::expected<void, QueryError> {
+    VELMARIN_TRY(db::set_retention_last_executed(conn, executed_at));
+    return {};
+  };
+  return frame::write(db_, std::move(work));
+}
+
+}  // namespace velmarin::kit::db

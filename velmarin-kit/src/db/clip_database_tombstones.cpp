@@ -1,0 +1,53 @@
+// Tombstone reads and confirmation.
+
+#include <utility>
+
+#include "velmarin-kit/src/db/clip_database.hpp"
+#include "velmarin-kit/src/db/clip_database_frame.hpp"
+#include "velmarin-kit/src/db/id_lists.hpp"
+#include "velmarin-kit/src/db/tombstones.hpp"
+
+namespace velmarin::kit::db {
+
+using database::Connection;
+using database::QueryError;
+
+namespace {
+
+using LiveRead = std::expected<std::vector<std::string>, QueryError> (*)(
+    Connection&, std::span<const std::string>, std::int64_t);
+
+ClipDbResult<TombstoneSet> read_live(const database::Database& db,
+                                     std::shared_ptr<base::Clock> clock,
+                                     std::vector<std::string> ids, LiveRead read) {
+  dedup_strings(ids);
+  if (ids.empty()) return frame::ready(TombstoneSet{});
+  // Each run judges liveness at its own "now".
+  auto work = [ids = std::move(ids), clock = std::move(clock),
+               read](Connection& conn) -> std::expected<TombstoneSet, QueryError> {
+    auto live = VELMARIN_TRY(read(conn, ids, clock->unix_millis()));
+    return TombstoneSet(std::make_move_iterator(live.begin()), std::make_move_iterator(live.end()));
+  };
+  return frame::read(db, std::move(work));
+}
+
+}  // namespace
+
+ClipDbResult<TombstoneSet> ClipDatabase::read_tombstones(std::vector<std::string> ids) const {
+  return read_live(db_, clock_, std::move(ids), &live_clip_tombstones);
+}
+
+ClipDbResult<TombstoneSet> ClipDatabase::import_tombstone_check(
+    std::vector<std::string> ids) const {
+  return read_live(db_, clock_, std::move(ids), &live_tombstones);
+}
+
+ClipDbResult<void> ClipDatabase::confirm_tombstones(std::string id) const {
+  auto work = [id = std::move(id)](Connection& conn) -> std::expected<void, QueryError> {
+    VELMARIN_TRY(confirm_tombstone(conn, id));
+    return {};
+  };
+  return frame::write(db_, std::move(work));
+}
+
+}  // namespace velmarin::kit::db

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "velmarin-kit/tests/db/clip_database_fixture.hpp"
+
+namespace velmarin::kit::db {
+namespace {
+
+constexpr std::int64_t kDay = 86'400'000;
+
+class TombstonesTest : public testing::ClipDatabaseTest {
+ protected:
+  void tombstone(const std::string& id, const std::string& kind, std::int64_t deleted_at,
+                 bool confirmed) {
+    sql("INSERT INTO tombstones (id, kind, deleted_at, cloud_confirmed) VALUES ('" + id + "', '" +
+        kind + "', " + std::to_string(deleted_at) + ", " + (confirmed ? "1" : "0") + ")");
+  }
+};
+
+TEST_F(TombstonesTest, LivenessByConfirmationAndAge) {
+  const std::int64_t now = clock->unix_millis();
+  tombstone("old-unconfirmed", "clip", now - 30 * kDay, false);
+  tombstone("recent-confirmed", "clip", now - 6 * kDay, true);
+  tombstone("expired", "clip", now - 8 * kDay, true);
+  tombstone("edge", "clip", now - 7 * kDay, true);  // exactly seven days: no longer live
+  tombstone("doc", "doc", now, false);
+  tombstone("tpl", "template", now - kDay, true);
+  const std::vector<std::string> asked{
+      "old-unconfirmed", "recent-confirmed", "expired", "edge", "doc", "tpl", "never"};
+  EXPECT_EQ(ok(clips->read_tombstones(asked)),
+            (TombstoneSet{"old-unconfirmed", "recent-confirmed"}));
+  EXPECT_EQ(ok(clips->import_tombstone_check(asked)),
+            (TombstoneSet{"old-unconfirmed", "recent-confirmed", "doc", "tpl"}));
+}
+
+TEST_F(TombstonesTest, RepeatedAndManyIds) {
+  tombstone("a", "clip", 1, false);
+  EXPECT_EQ(ok(clips->read_tombstones({"a", "a", "b", "a"})), (TombstoneSet{"a"}));
+
+  std::vector<std::string> ids;
+  sql("BEGIN");
+  for (int i = 0; i < 1801; ++i) {
+    ids.push_back("t" + std::to_string(i));
+    tombstone(ids.back(), "clip", 1, false);
+  }
+  sql("COMMIT");
+  EXPECT_EQ(ok(clips->import_tombstone_check(ids)).size(), 1801u);
+}
+
+TEST_F(TombstonesTest, EmptyListTakesNoConnection) {
+  auto fresh = ClipDatabase::open(path("fresh.db"), options());
+  ASSERT_TRUE(fresh);
+  EXPECT_TRUE(ok(fresh->read_tombstones({})).empty());
+  EXPECT_TRUE(ok(fresh->import_tombstone_check({})).empty());
+  EXPECT_EQ(fresh->database().connection_count(), 0u);
+}
+
+TEST_F(TombstonesTest, AFailedReadIsAnErrorNotAnEmptyAnswer) {
+  sql("DROP TABLE tombstones");
+  EXPECT_EQ(err(clips->read_tombstones({"a"})), "Database: Query: no such table: tombstones");
+  EXPECT_EQ(err(clips->import_tombstone_check({"a"})),
+            "Database: Query: no such table: tombstones");
+}
+
+TEST_F(TombstonesTest, ConfirmMarksOnlyAnExistingTombstone) {
+  tombstone("a", "doc", 42, false);
+  ok(clips->confirm_tombstones("a"));
+  ok(clips->confirm_tombstones("a"));
+  ok(clips->confirm_tombstones("nobody"));
+  EXPECT_EQ(count("tombstones"), 1);
+  EXPECT_EQ(text("SELECT kind || '|' || deleted_at || '|' || cloud_confirmed FROM tombstones"),
+            "doc|42|1");
+
+  // A new deletion makes it unconfirmed and live again, whatever its age.
+  clock->advance(std::chrono::milliseconds(30 * kDay));
+  ok(clips->delete_clips({"a"}));
+  EXPECT_EQ(text("SELECT cloud_confirmed FROM tombstones"), "0");
+  EXPECT_EQ(ok(clips->import_tombstone_check({"a"})), (TombstoneSet{"a"}));
+}
+
+}  // namespace
+}  // namespace velmarin::kit::db
