@@ -1,7 +1,9 @@
 #include "base/record/writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/record/number_text.hpp"
 #include "base/utf8.hpp"
@@ -12,8 +14,8 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 struct ByteTexts {
-  char text[256][4];
-  std::uint8_t size[256];
+  char text[256][4]{};
+  std::uint8_t size[256]{};
   ByteTexts() {
     for (int i = 0; i < 256; ++i) {
       const auto r = std::to_chars(text[i], text[i] + 4, i);
@@ -206,12 +208,23 @@ void Writer::byte_array(std::span<const std::uint8_t> bytes) {
   }
   before_value();
   const auto& t = byte_texts();
-  if (!sink_) out_.reserve(out_.size() + bytes.size() * 4 + 2);
+  // Written in slices into room made up front: a comma and three digits per byte at most,
+  // plus the slack of the last four-byte copy.
+  constexpr std::size_t kSlice = 16 * 1024;
   out_ += '[';
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) out_ += ',';
-    out_.append(t.text[bytes[i]], t.size[bytes[i]]);
-    if ((i & 0xFFFF) == 0xFFFF) maybe_flush();
+  for (std::size_t start = 0; start < bytes.size(); start += kSlice) {
+    const std::size_t end = std::min(bytes.size(), start + kSlice);
+    const std::size_t used = out_.size();
+    out_.resize(used + (end - start) * 4 + 4);
+    char* p = out_.data() + used;
+    for (std::size_t i = start; i < end; ++i) {
+      if (i > 0) *p++ = ',';
+      const auto b = bytes[i];
+      std::memcpy(p, t.text[b], 4);
+      p += t.size[b];
+    }
+    out_.resize(static_cast<std::size_t>(p - out_.data()));
+    maybe_flush();
   }
   out_ += ']';
   maybe_flush();

@@ -108,6 +108,19 @@ TEST(Writer, ByteArraysAreNumberLists) {
   EXPECT_EQ(text_of(ClipDataStorage{m}), R"({"in_memory":[0,9,10,99,100,255]})");
   EXPECT_EQ(text_of(ClipDataStorage{InMemory{}}), R"({"in_memory":[]})");
   EXPECT_EQ(text_of(std::vector<std::uint8_t>{1, 2}, Style::pretty), "[\n  1,\n  2\n]");
+
+  // Long arrays, every byte three digits wide and all values mixed, across the writer's slices.
+  for (const bool widest : {true, false}) {
+    std::vector<std::uint8_t> bytes(70001);
+    std::string expected = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = widest ? 255 : static_cast<std::uint8_t>(i * 7);
+      if (i > 0) expected += ',';
+      expected += std::to_string(bytes[i]);
+    }
+    expected += ']';
+    EXPECT_EQ(text_of(bytes), expected);
+  }
 }
 
 TEST(Writer, CollectionsWriteInTheirOwnOrder) {
