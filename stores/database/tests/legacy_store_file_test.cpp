@@ -1,0 +1,101 @@
+#include "stores/database/legacy_store_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace velmarin::database {
+namespace {
+namespace fs = std::filesystem;
+
+class LegacyStoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::path(::testing::TempDir()) /
+           ("legacy_move_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "db");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static void put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path old_file(const char* suffix = "") const {
+    return dir_ / "db" / ("clips.db" + std::string(suffix));
+  }
+  fs::path new_file(const char* suffix = "") const {
+    return dir_ / ("clips.db" + std::string(suffix));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LegacyStoreFileTest, MovesTheOldFileWithItsJournalsAndRemovesThem) {
+  const std::string bytes(3 << 20, 'x');  // several copy buffers
+  put(old_file(), bytes);
+  put(old_file("-wal"), "wal frames");
+
+  EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::Moved);
+  EXPECT_EQ(get(new_file()), bytes);
+  EXPECT_EQ(get(new_file("-wal")), "wal frames");
+  EXPECT_FALSE(fs::exists(new_file("-journal")));
+  EXPECT_FALSE(fs::exists(old_file()));
+  EXPECT_FALSE(fs::exists(old_file("-wal")));
+  EXPECT_FALSE(fs::exists(new_file(".tmp")));
+}
+
+TEST_F(LegacyStoreFileTest, LeavesBothPlacesAloneWhenTheFileIsAlreadyInPlace) {
+  put(old_file(), "old");
+  put(new_file(), "current");
+  EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::AlreadyInPlace);
+  EXPECT_EQ(get(new_file()), "current");
+  EXPECT_EQ(get(old_file()), "old");
+}
+
+TEST_F(LegacyStoreFileTest, ReportsNothingToMoveWhenNeitherExists) {
+  EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::NothingToMove);
+  fs::remove_all(dir_ / "db");
+  EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::NothingToMove);
+  EXPECT_FALSE(fs::exists(new_file()));
+}
+
+TEST_F(LegacyStoreFileTest, DropsAJournalLeftWithoutItsDatabase) {
+  put(old_file(), "db");
+  put(new_file("-wal"), "stale frames of some other database");
+  EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::Moved);
+  EXPECT_EQ(get(new_file()), "db");
+  EXPECT_FALSE(fs::exists(new_file("-wal")));
+}
+
+// A move that fails part-way keeps the old files as they were and puts no database in place,
+// so the next start tries again from the same state.
+TEST_F(LegacyStoreFileTest, AFailedMoveLosesNothing) {
+  put(old_file(), "precious");
+  put(old_file("-wal"), "frames");
+  fs::create_directories(new_file(".tmp"));  // the database's temporary name is taken
+
+  auto result = move_legacy_store_file(dir_, "clips.db");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(result.error());
+  EXPECT_FALSE(fs::exists(new_file()));
+  EXPECT_EQ(get(old_file()), "precious");
+  EXPECT_EQ(get(old_file("-wal")), "frames");
+
+  fs::remove(new_file(".tmp"));
+  EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::Moved);
+  EXPECT_EQ(get(new_file()), "precious");
+  EXPECT_EQ(get(new_file("-wal")), "frames");
+}
+
+}  // namespace
+}  // namespace velmarin::database
