@@ -1,0 +1,24 @@
+#include "stores/devices/paired_device.hpp"
+
+#include <utility>
+
+namespace velmarin::devices {
+
+query::DeviceRow device_row(PairedDevice device, const base::Clock& clock) {
+  const std::int64_t now = clock.unix_millis();
+  query::DeviceRow row;
+  row.id = std::move(device.id);
+  row.name = std::move(device.name);
+  row.model = std::move(device.model);
+  row.os = std::move(device.os);
+  row.os_version = std::move(device.os_version);
+  row.type = std::move(device.type);
+  row.screen_size = std::move(device.screen_size);
+  row.public_key = std::move(device.public_key);
+  row.created_at = now;
+  row.updated_at = now;
+  row.ips = device_ips_text(device.ips);
+  return row;
+}
+
+}  // namespace velmarin::devices

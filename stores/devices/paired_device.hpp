@@ -1,0 +1,33 @@
+#pragma once
+
+// What the store keeps of a paired device, and the row its save writes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/clock.hpp"
+#include "stores/devices/ip_addresses.hpp"
+#include "stores/query/rows.hpp"
+
+namespace velmarin::devices {
+
+struct PairedDevice {
+  std::string id;
+  std::string name;
+  std::string model;
+  std::string os;
+  std::string os_version;
+  std::string type;  // the device kind's lower-case name: "unknown", "desktop", ... "car"
+  std::optional<std::string> screen_size;
+  std::vector<std::uint8_t> public_key;
+  std::optional<std::vector<IpAddress>> ips;  // none: the device reported no address list
+};
+
+// The row for a save at the clock's current time: `created_at` and `updated_at` both that
+// time in milliseconds since the Unix epoch (a stored device keeps its first `created_at`),
+// the addresses in their stored text form.
+query::DeviceRow device_row(PairedDevice device, const base::Clock& clock);
+
+}  // namespace velmarin::devices
