@@ -59,7 +59,7 @@ std::expected<Database, DatabaseError> Database::open(std::string path, OpenOpti
   Database db;
   db.path_ = std::move(path);
   db.pool_ = ConnectionPool::create(std::move(config));
-  db.write_lock_ = std::make_shared<base::AsyncMutex>();
+  db.write_lock_ = std::make_shared<WriteLock>();
   db.pending_migrations_ = std::make_shared<PendingMigrations>();
   db.migration_gate_ = std::make_shared<base::OnceGate>();
   db.clock_ = std::move(clock);

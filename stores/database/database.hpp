@@ -17,6 +17,7 @@
 // the database busy or locked, so their work must leave its inputs as it found them. A work
 // that throws ends the call with Interact "Panic"; its connection is closed and replaced.
 
+#include <atomic>
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <expected>
@@ -122,8 +123,14 @@ class Database {
 
   // Connections the pool holds now (tests).
   std::size_t connection_count() const { return pool_->connection_count(); }
+  // Writes waiting for the write lock now (tests).
+  std::size_t waiting_writes() const { return write_lock_->waiting.load(); }
 
  private:
+  struct WriteLock {
+    base::AsyncMutex mutex;  // FIFO: writes run in the order they asked
+    std::atomic<std::size_t> waiting{0};
+  };
   struct PendingMigrations {
     std::mutex mutex;
     std::shared_ptr<const MigrationList> list;
@@ -151,7 +158,7 @@ class Database {
 
   std::string path_;
   std::shared_ptr<ConnectionPool> pool_;
-  std::shared_ptr<base::AsyncMutex> write_lock_;
+  std::shared_ptr<WriteLock> write_lock_;
   std::shared_ptr<PendingMigrations> pending_migrations_;
   std::shared_ptr<base::OnceGate> migration_gate_;
   std::shared_ptr<base::Clock> clock_;
@@ -181,7 +188,9 @@ template <class F>
 boost::asio::awaitable<DbResult<F>> write_attempt(Database db, std::shared_ptr<F> work) {
   auto gate = co_await db.ensure_migrated();
   if (!gate) co_return std::unexpected(std::move(gate).error());
-  auto held = co_await db.write_lock_->lock();
+  std::optional<WaitCount> waiting(std::in_place, db.write_lock_->waiting);
+  auto held = co_await db.write_lock_->mutex.lock();
+  waiting.reset();
   auto call = [work](Connection& conn) { return run_in_immediate_transaction(conn, *work); };
   auto shared_call = std::make_shared<decltype(call)>(std::move(call));
   auto outcome = co_await run_on_pooled_connection(db.pool_, std::move(shared_call));

@@ -74,6 +74,11 @@ void ConnectionPool::Slot::forget() {
 
 boost::asio::awaitable<std::expected<ConnectionPool::Slot, PoolError>> ConnectionPool::acquire() {
   auto self = shared_from_this();
+  // A free slot is taken without suspending; only a full pool makes the caller wait. Tokens
+  // are buffered only while nobody waits (a returned token goes straight to the oldest
+  // waiter), so this never overtakes a waiting checkout.
+  if (tokens_.second.try_receive()) co_return Slot(std::move(self));
+  WaitCount waiting(waiting_);
   auto token = co_await tokens_.second.receive();
   if (!token) co_return std::unexpected(PoolError::closed());
   co_return Slot(std::move(self));

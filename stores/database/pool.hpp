@@ -10,6 +10,7 @@
 // same blocking task as the work that follows it, so a checkout costs one trip to the
 // blocking pool.
 
+#include <atomic>
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstddef>
@@ -30,6 +31,18 @@
 namespace velmarin::database {
 
 using ConnectionCell = base::Guarded<std::unique_ptr<Connection>>;
+
+// Counts a caller for as long as it waits, so tests can tell that it has queued.
+class WaitCount {
+ public:
+  explicit WaitCount(std::atomic<std::size_t>& count) : count_(count) { ++count_; }
+  ~WaitCount() { --count_; }
+  WaitCount(const WaitCount&) = delete;
+  WaitCount& operator=(const WaitCount&) = delete;
+
+ private:
+  std::atomic<std::size_t>& count_;
+};
 
 struct PoolConfig {
   std::string open_path;  // what each connection opens
@@ -77,7 +90,7 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::shared_ptr<ConnectionPool> pool_;
   };
 
-  // Waits for a slot (arrival order).
+  // A free slot at once, else waits for one (arrival order).
   boost::asio::awaitable<std::expected<Slot, PoolError>> acquire();
 
   // Blocking-pool side, with the cell locked: a fresh cell gets its connection (busy timeout
@@ -87,6 +100,8 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
 
   // Connections that exist now (idle and in use), for tests.
   std::size_t connection_count() const;
+  // Checkouts waiting for a slot now, for tests.
+  std::size_t waiting_checkouts() const { return waiting_.load(); }
   const PoolConfig& config() const { return config_; }
 
  private:
@@ -97,6 +112,7 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
   mutable std::mutex mutex_;
   std::deque<std::shared_ptr<ConnectionCell>> idle_;
   std::size_t live_ = 0;
+  std::atomic<std::size_t> waiting_{0};
   std::mutex anchor_mutex_;
   std::unique_ptr<Connection> anchor_;
   // One token per connection the pool may have; a checkout holds one while it works.

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -117,6 +119,162 @@ TEST_F(RunPathsTest, WritesOfOneHandleNeverOverlapWhileReadsGoOn) {
     ASSERT_TRUE(r && *r && **r);
   }
   EXPECT_EQ(most->load(), 1);
+}
+
+TEST_F(RunPathsTest, WritesTakeTheWriteLockInTheOrderTheyAskedForIt) {
+  auto db = open_ok(path("order.db"));
+  run([](Database db) -> asio::awaitable<void> {
+    auto create = testing::exec_work("CREATE TABLE t(v INTEGER)");
+    EXPECT_TRUE(co_await db.write(std::move(create)));
+  }(db));
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> gate = release->get_future().share();
+  auto first_in = std::make_shared<std::atomic<bool>>(false);
+  auto write = [](Database db, int i, std::shared_future<void> gate,
+                  std::shared_ptr<std::atomic<bool>> first_in) -> asio::awaitable<IntResult> {
+    auto work = [=](Connection& c) -> std::expected<std::int64_t, QueryError> {
+      if (i == 0) {
+        *first_in = true;
+        gate.wait();
+      }
+      auto done = c.execute_batch("INSERT INTO t VALUES (" + std::to_string(i) + ")");
+      if (!done) return std::unexpected(done.error());
+      return i;
+    };
+    co_return co_await db.write(std::move(work));
+  };
+  // One strand: a write has queued at the lock before the next one starts asking.
+  auto strand = asio::make_strand(rt.executor());
+  std::vector<base::JoinHandle<IntResult>> writes;
+  writes.push_back(base::spawn(strand, write(db, 0, gate, first_in)));
+  ASSERT_TRUE(eventually([&] { return first_in->load(); }));
+  const int order[] = {3, 1, 5, 2, 4};
+  for (std::size_t n = 0; n < std::size(order); ++n) {
+    writes.push_back(base::spawn(strand, write(db, order[n], gate, first_in)));
+    ASSERT_TRUE(eventually([&] { return db.waiting_writes() == n + 1; }));
+  }
+  release->set_value();
+  for (auto& w : writes) {
+    auto r = base::block_on(rt, w.join());
+    ASSERT_TRUE(r && *r && **r);
+  }
+  EXPECT_EQ(RawDb(path("order.db")).text("SELECT group_concat(v) FROM t"), "0,3,1,5,2,4");
+  EXPECT_EQ(db.waiting_writes(), 0u);
+}
+
+// Holds a pool slot until told to let it go; `held` counts the slots held.
+asio::awaitable<void> hold_slot(std::shared_ptr<ConnectionPool> pool, int id,
+                                std::shared_ptr<std::mutex> mutex,
+                                std::shared_ptr<std::vector<int>> order,
+                                std::shared_ptr<std::atomic<int>> held,
+                                base::OneShotReceiver<bool> release) {
+  auto slot = co_await pool->acquire();
+  EXPECT_TRUE(slot);
+  {
+    std::lock_guard lock(*mutex);
+    order->push_back(id);
+  }
+  ++*held;
+  (void)co_await release.receive();
+  --*held;
+}
+
+TEST_F(RunPathsTest, CheckoutsWaitInArrivalOrderAndACancelledWaiterTakesNoSlot) {
+  auto pool = ConnectionPool::create(PoolConfig{.open_path = path("slots.db"), .max_size = 2});
+  auto mutex = std::make_shared<std::mutex>();
+  auto order = std::make_shared<std::vector<int>>();
+  auto held = std::make_shared<std::atomic<int>>(0);
+  auto strand = asio::make_strand(rt.executor());
+  std::map<int, base::OneShotSender<bool>> release;
+  std::map<int, base::JoinHandle<void>> tasks;
+  auto start = [&](int id) {
+    auto [tx, rx] = base::oneshot<bool>();
+    release.emplace(id, std::move(tx));
+    tasks.emplace(id, base::spawn(strand, hold_slot(pool, id, mutex, order, held, std::move(rx))));
+  };
+  auto seen = [&] {
+    std::lock_guard lock(*mutex);
+    return *order;
+  };
+  auto queue = [&](int id, std::size_t waiting) {
+    start(id);
+    return eventually([&] { return pool->waiting_checkouts() == waiting; });
+  };
+
+  start(1);
+  start(2);
+  ASSERT_TRUE(eventually([&] { return held->load() == 2; })) << "free slots are taken at once";
+  ASSERT_TRUE(queue(3, 1));
+  ASSERT_TRUE(queue(4, 2));
+  ASSERT_TRUE(queue(5, 3));
+  tasks.at(4).abort();
+  ASSERT_TRUE(eventually([&] { return pool->waiting_checkouts() == 2; }));
+  auto cancelled = base::block_on(rt, tasks.at(4).join());
+  ASSERT_TRUE(cancelled);
+  EXPECT_FALSE(*cancelled) << "the waiter gave up without a slot";
+
+  release.at(1).send(true);
+  ASSERT_TRUE(eventually([&] { return seen().size() == 3; }));
+  ASSERT_TRUE(queue(6, 2)) << "a late checkout queues behind the waiting one";
+  release.at(2).send(true);
+  ASSERT_TRUE(eventually([&] { return seen().size() == 4; }));
+  release.at(3).send(true);
+  ASSERT_TRUE(eventually([&] { return seen().size() == 5; }));
+  EXPECT_EQ(seen(), (std::vector<int>{1, 2, 3, 5, 6}));
+  EXPECT_EQ(held->load(), 2);
+
+  // Every slot is back: two at once again, and a third waits.
+  release.at(5).send(true);
+  release.at(6).send(true);
+  ASSERT_TRUE(eventually([&] { return held->load() == 0; }));
+  start(7);
+  start(8);
+  ASSERT_TRUE(eventually([&] { return held->load() == 2; }));
+  ASSERT_TRUE(queue(9, 1));
+  for (int id : {7, 8, 9}) release.at(id).send(true);
+  for (auto& [id, task] : tasks) (void)base::block_on(rt, task.join());
+  EXPECT_EQ(pool->waiting_checkouts(), 0u);
+}
+
+TEST_F(RunPathsTest, PooledConnectionThatCannotBeOpenedFailsTheCheckoutAndFreesItsPlace) {
+  const auto folder = dir() / "moved";
+  std::filesystem::create_directories(folder);
+  const auto p = (folder / "store.db").string();
+  auto db = open_ok(p);
+  std::filesystem::remove_all(folder);
+  auto text = [](const std::expected<std::int64_t, DatabaseError>& r) {
+    return r ? std::to_string(*r) : r.error().to_string();
+  };
+  auto failed = run(db.read_with_retry(testing::int_work("SELECT 1")));
+  EXPECT_EQ(text(failed),
+            "Pool: Error occurred while creating a new object: Failed to establish connection: "
+            "unable to open database file");
+  EXPECT_EQ(db.connection_count(), 0u);
+  std::filesystem::create_directories(folder);
+  // All four places are free again.
+  auto all_in = std::make_shared<std::latch>(4);
+  auto got = run([](Database db, std::shared_ptr<std::latch> all_in) -> asio::awaitable<int> {
+    auto ex = co_await asio::this_coro::executor;
+    std::vector<base::JoinHandle<IntResult>> reads;
+    for (int i = 0; i < 4; ++i) {
+      reads.push_back(base::spawn(
+          ex, [](Database db, std::shared_ptr<std::latch> all_in) -> asio::awaitable<IntResult> {
+            auto work = [all_in](Connection&) -> std::expected<std::int64_t, QueryError> {
+              all_in->arrive_and_wait();
+              return 1;
+            };
+            co_return co_await db.read(std::move(work));
+          }(db, all_in)));
+    }
+    int ok = 0;
+    for (auto& r : reads) {
+      auto v = co_await r.join();
+      if (v && *v) ok += static_cast<int>(**v);
+    }
+    co_return ok;
+  }(db, all_in));
+  EXPECT_EQ(got, 4);
+  EXPECT_EQ(db.connection_count(), 4u);
 }
 
 TEST_F(RunPathsTest, AtMostFourConnectionsAndIdleOnesComeBackInArrivalOrder) {
