@@ -3,8 +3,19 @@
 #include "base/debug_form.hpp"
 #include "base/record/code_point.hpp"
 #include "base/record/number_text.hpp"
+#include "base/utf8.hpp"
 
 namespace velmarin::record {
+
+namespace {
+
+// Text taken from the input for a message: a value tree or buffered value built in code may
+// hold bytes that are not UTF-8, and a message must stay valid text (it is sent on as JSON).
+std::string shown(std::string_view text) {
+  return base::is_valid_utf8(text) ? std::string(text) : base::utf8_lossy(text);
+}
+
+}  // namespace
 
 Found Found::boolean(bool v) noexcept {
   Found f(Kind::boolean);
@@ -38,7 +49,7 @@ Found Found::character(char32_t v) noexcept {
 
 Found Found::string(std::string_view text) {
   Found f(Kind::string);
-  f.text_ = text;
+  f.text_ = shown(text);
   return f;
 }
 
@@ -111,14 +122,15 @@ Error Error::duplicate_field(std::string_view field) {
 
 Error Error::unknown_field(std::string_view field, std::span<const std::string_view> expected) {
   if (expected.empty())
-    return custom(fmt::format("unknown field `{}`, there are no fields", field));
-  return custom(fmt::format("unknown field `{}`, expected {}", field, name_list(expected)));
+    return custom(fmt::format("unknown field `{}`, there are no fields", shown(field)));
+  return custom(fmt::format("unknown field `{}`, expected {}", shown(field), name_list(expected)));
 }
 
 Error Error::unknown_variant(std::string_view variant, std::span<const std::string_view> expected) {
   if (expected.empty())
-    return custom(fmt::format("unknown variant `{}`, there are no variants", variant));
-  return custom(fmt::format("unknown variant `{}`, expected {}", variant, name_list(expected)));
+    return custom(fmt::format("unknown variant `{}`, there are no variants", shown(variant)));
+  return custom(
+      fmt::format("unknown variant `{}`, expected {}", shown(variant), name_list(expected)));
 }
 
 Error Error::no_untagged_match(std::string_view enum_name) {

@@ -1,5 +1,8 @@
 // Where the three input paths differ, and the readers that take values over.
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "base/record/tests/on_path.hpp"
@@ -35,6 +38,45 @@ TEST(Paths, TreeVisitsKeysInByteOrder) {
   auto r = read_on<BasicAuth>(InputPath::tree, R"({"username":"a","password":"p","username":"b"})");
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->username, "b");
+}
+
+TEST(Paths, BytesThatAreNotUtf8AreShownWithReplacementCharacters) {
+  // JSON text refuses such bytes, but a value tree or buffered value built in code can hold
+  // them; a message naming them must still be text that can be sent on as JSON.
+  struct Case {
+    nlohmann::json value;
+    std::function<std::string(const Content&)> buffered;
+    std::function<std::string(const nlohmann::json&)> tree;
+    const char* message;
+  };
+  auto msg = [](const auto& r) { return r ? std::string("ok") : r.error().message(); };
+  auto on = [&]<class T>(tag<T>) {
+    return std::pair{std::function<std::string(const Content&)>(
+                         [=](const Content& c) { return msg(read_buffered<T>(c)); }),
+                     std::function<std::string(const nlohmann::json&)>(
+                         [=](const nlohmann::json& j) { return msg(read_value<T>(j)); })};
+  };
+  const auto [time_b, time_t] = on(tag<TimeOfDay>{});
+  const auto [command_b, command_t] = on(tag<LinkCommand>{});
+  const auto [numbers_b, numbers_t] = on(tag<Numbers>{});
+  const Case cases[] = {
+      {{{"hour", 1}, {"minute", 2}, {"s\xff", 3}},
+       time_b,
+       time_t,
+       "unknown field `s\uFFFD`, expected `hour` or `minute`"},
+      {"quick\xc3", command_b, command_t,
+       "unknown variant `quick\uFFFD`, expected one of `quick_input`, `quick_action`, "
+       "`settings`, `install`, `unknown`"},
+      {{{"u64", "5\xed\xa0\x80"}},
+       numbers_b,
+       numbers_t,
+       "invalid type: string \"5\uFFFD\uFFFD\uFFFD\", expected u64"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.tree(c.value), c.message) << "tree";
+    EXPECT_EQ(c.buffered(content_from_json(c.value)), c.message) << "buffered";
+    EXPECT_NO_THROW((void)nlohmann::json(c.tree(c.value)).dump());
+  }
 }
 
 TEST(Paths, BodiesOfExternallyTaggedStructVariants) {
