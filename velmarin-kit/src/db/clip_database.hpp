@@ -110,6 +110,9 @@ class ClipDatabase {
   ClipDbResult<TombstoneSet> import_tombstone_check(std::vector<std::string> ids) const;
   // Marks the id's tombstone as confirmed by the cloud; an id without one changes nothing.
   ClipDbResult<void> confirm_tombstones(std::string id) const;
+  // Removes the tombstones that no longer count: confirmed and deleted seven days or more
+  // before now. Unconfirmed ones are never removed by age. The number removed.
+  ClipDbResult<std::int64_t> prune_tombstones() const;
 
   // --- Documents ----------------------------------------------------------------------------
   // Records `device`, then writes the `docs` row when the document is new or its revision

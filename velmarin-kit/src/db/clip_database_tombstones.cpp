@@ -50,4 +50,11 @@ ClipDbResult<void> ClipDatabase::confirm_tombstones(std::string id) const {
   return frame::write(db_, std::move(work));
 }
 
+ClipDbResult<std::int64_t> ClipDatabase::prune_tombstones() const {
+  auto work = [clock = clock_](Connection& conn) {
+    return purge_tombstones(conn, clock->unix_millis());
+  };
+  return frame::write(db_, std::move(work));
+}
+
 }  // namespace velmarin::kit::db

@@ -116,5 +116,23 @@ TEST_F(FrameTest, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(database::testing::file_bytes(bad), junk);
 }
 
+TEST_F(FrameTest, ADatabaseOfANewerSchemaGivesErrorsAndIsLeftAsItWas) {
+  // A later program recorded a migration this one does not know and renamed a column.
+  sql("INSERT INTO __rivet_schema_migrations (version) VALUES ('20991231000000')");
+  sql("ALTER TABLE history_index RENAME COLUMN pinned_at TO pinned_since");
+  sql("PRAGMA wal_checkpoint(TRUNCATE)");
+  const std::string before = database::testing::file_bytes(path("clips.db"));
+
+  auto reopened = ClipDatabase::open(path("clips.db"), options());
+  ASSERT_TRUE(reopened) << reopened.error().to_string();
+  for (const std::string& failure :
+       {err(reopened->count_by_pin(PinFilter::Pinned)), err(reopened->get_clip("a")),
+        err(reopened->read_pinned_at_many({"a", "b"}))}) {
+    EXPECT_TRUE(failure.starts_with("Database: Query: no such column")) << failure;
+  }
+  EXPECT_EQ(database::testing::file_bytes(path("clips.db")), before);
+  EXPECT_EQ(count("__rivet_schema_migrations"), 20);
+}
+
 }  // namespace
 }  // namespace velmarin::kit::db

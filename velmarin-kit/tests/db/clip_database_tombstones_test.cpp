@@ -80,5 +80,18 @@ TEST_F(TombstonesTest, ConfirmMarksOnlyAnExistingTombstone) {
   EXPECT_EQ(ok(clips->import_tombstone_check({"a"})), (TombstoneSet{"a"}));
 }
 
+TEST_F(TombstonesTest, PruneRemovesOnlyConfirmedTombstonesPastTheWindow) {
+  clock->set_auto_advance(false);
+  const std::int64_t now = clock->unix_millis();
+  tombstone("unconfirmed-old", "clip", now - 30 * kDay, false);
+  tombstone("confirmed-recent", "doc", now - 7 * kDay + 1, true);
+  tombstone("confirmed-edge", "clip", now - 7 * kDay, true);
+  tombstone("confirmed-old", "template", now - 8 * kDay, true);
+  EXPECT_EQ(ok(clips->prune_tombstones()), 2);
+  EXPECT_EQ(text("SELECT group_concat(id, ',') FROM (SELECT id FROM tombstones ORDER BY id)"),
+            "confirmed-recent,unconfirmed-old");
+  EXPECT_EQ(ok(clips->prune_tombstones()), 0);
+}
+
 }  // namespace
 }  // namespace velmarin::kit::db
