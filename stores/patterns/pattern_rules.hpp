@@ -1,0 +1,19 @@
+#pragma once
+
+// The rules of the store's first generation, read whole (deleted and inactive ones included)
+// when they are imported into the replicated heads.
+
+#include <expected>
+#include <vector>
+
+#include "stores/database/connection.hpp"
+#include "stores/database/query_error.hpp"
+#include "stores/query/rows.hpp"
+
+namespace velmarin::patterns {
+
+// Every `pattern_rules` row, in the order the database returns them.
+std::expected<std::vector<query::PatternRuleRow>, database::QueryError> select_pattern_rules(
+    database::Connection& conn);
+
+}  // namespace velmarin::patterns
