@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <latch>
 #include <set>
 #include <vector>
@@ -203,17 +204,31 @@ TEST_F(OpenTest, JournalModeThatSqliteWillNotTakeFailsWithTheConfigurationText) 
   EXPECT_EQ(clock->sleeps().size(), 100u);
 }
 
-TEST(SqliteRuntime, RuntimeRecordIsWrittenAtMostOncePerProcess) {
+// Runs in a fresh process (the once-guard is process-wide): opens three handles, the first
+// of them while `first_level` is the log level, and exits with 0 when exactly `expected`
+// runtime records were written.
+[[noreturn]] void open_three_and_count(log::Level first_level, std::size_t expected) {
   log::Capture capture;
-  ASSERT_TRUE(Database::open(":memory:"));
-  ASSERT_TRUE(Database::open(":memory:"));
+  log::set_max_level(first_level);
+  (void)Database::open(":memory:");
+  log::set_max_level(log::Level::Info);
+  (void)Database::open(":memory:");
+  (void)Database::open(":memory:");
   const auto rt = sqlite_runtime();
   const auto records = messages(capture, "database", log::Level::Info);
-  ASSERT_LE(records.size(), 1u);
+  bool ok = records.size() == expected;
   for (const auto& m : records) {
-    EXPECT_EQ(m, fmt::format("SQLite runtime: version={}, version_number={}, source_id={}",
-                             rt.version, rt.version_number, rt.source_id));
+    ok = ok && m == fmt::format("SQLite runtime: version={}, version_number={}, source_id={}",
+                                rt.version, rt.version_number, rt.source_id);
   }
+  std::_Exit(ok ? 0 : 1);
+}
+
+TEST(SqliteRuntimeDeathTest, RuntimeRecordIsWrittenByTheFirstOpenOfTheProcessOnly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(open_three_and_count(log::Level::Info, 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(open_three_and_count(log::Level::Warn, 0), ::testing::ExitedWithCode(0), "")
+      << "a record the level held back at the first open never comes later";
 }
 
 TEST(SqliteRuntime, LimitsRecordCarriesVersionAndVariableLimit) {

@@ -59,6 +59,36 @@ TEST_F(RunPathsTest, WriteCommitsOnSuccessAndRollsBackFailedWork) {
   EXPECT_EQ(got, "Query: UNIQUE constraint failed: t.id");
 }
 
+TEST_F(RunPathsTest, FailedCommitIsRolledBackAndLeavesTheConnectionUsable) {
+  auto db = open_ok(path("commit.db"));
+  auto got = run([](Database db) -> asio::awaitable<std::vector<std::string>> {
+    std::vector<std::string> out;
+    auto text = [](const std::expected<void, DatabaseError>& r) {
+      return r ? std::string("ok") : r.error().to_string();
+    };
+    // A deferred foreign key is checked by "COMMIT", after the work has succeeded.
+    auto create = testing::exec_work(
+        "CREATE TABLE parent(id INTEGER PRIMARY KEY);"
+        "CREATE TABLE child(pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
+    out.push_back(text(co_await db.write(std::move(create))));
+    auto runs = std::make_shared<int>(0);
+    auto orphan = [runs](Connection& c) {
+      ++*runs;
+      return c.execute_batch("INSERT INTO child VALUES (9)");
+    };
+    out.push_back(text(co_await db.write_with_retry(std::move(orphan))));
+    out.push_back(std::to_string(*runs));
+    auto fine = testing::exec_work("INSERT INTO parent VALUES (9); INSERT INTO child VALUES (9)");
+    out.push_back(text(co_await db.write(std::move(fine))));
+    auto count = testing::int_work("SELECT count(*) FROM child");
+    out.push_back(std::to_string((co_await db.read(std::move(count))).value_or(-1)));
+    co_return out;
+  }(db));
+  EXPECT_EQ(got, (std::vector<std::string>{"ok", "Query: FOREIGN KEY constraint failed", "1", "ok",
+                                           "1"}));
+  EXPECT_EQ(db.connection_count(), 1u) << "the connection was not discarded";
+}
+
 TEST_F(RunPathsTest, ReadsRunInAutocommitAndWritesHoldTheFileWriteLockFromTheStart) {
   auto db = open_ok(path("tx.db"));
   auto txn_state = [](Connection& c) -> std::expected<int, QueryError> {
