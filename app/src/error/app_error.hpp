@@ -24,6 +24,7 @@
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
 #include "base/io_error.hpp"
+#include "velmarin-kit/src/error/kit_error.hpp"
 #include "velmarin-kit/src/sync/database_sync_stage.hpp"
 #include "velmarin-kit/src/sync/storage_errors.hpp"
 #include "velmarin-kit/src/sync/user_error_action.hpp"
@@ -34,8 +35,8 @@ class AppError {
  public:
   // Errors of other libraries travel boxed until those libraries define them here:
   // BeepError, BonjourCheckError, clipboard::ClipboardError, the clipboard's content and path
-  // errors, CloudSyncError, KitError, the global-shortcut and desktop shell errors, the JSON
-  // codec's error, ThumbnailError, InputSimulationError, StartupError, McpGatewayError.
+  // errors, CloudSyncError, the global-shortcut and desktop shell errors, the JSON codec's
+  // error, ThumbnailError, InputSimulationError, StartupError, McpGatewayError.
   struct App {
     opener::OpenerError error;
   };
@@ -67,7 +68,7 @@ class AppError {
     kit::sync::UserErrorAction action{};
   };
   struct ZivoVaz {
-    base::BoxedError error;  // the core library's KitError
+    kit::KitError error;
   };
   struct Path {
     base::BoxedError error;

@@ -15,6 +15,7 @@ using base::debug::Style;
 using kit::sync::UserErrorAction;
 using kit::sync::database_sync_v2::DatabaseSyncStage;
 namespace cs = cloud_storage;
+namespace kc = kit::keychain;
 
 // Stands in for an error of another library: a display text and a printed form.
 struct Inner {
@@ -79,10 +80,13 @@ std::vector<Case> cases() {
        "action=None",
        "DatabaseSyncReport { database: \"collections\", stage: CasCapability, code: "
        "\"config_invalid\", action: None }"},
-      {AppError::ZivoVaz{
-           boxed("VacuumBusy: database is locked during VACUUM, please retry later", "VacuumBusy")},
-       9, "ZivoVaz: VacuumBusy: database is locked during VACUUM, please retry later",
-       "ZivoVaz(VacuumBusy)"},
+      {AppError::ZivoVaz{kit::KitError{kit::KitError::Keychain{
+           kc::KeychainError{kc::KeychainError::Query{"mcp.token.a", "Keyring: denied"}}}}},
+       9, "ZivoVaz: Keychain: Query: mcp.token.a, Keyring: denied",
+       "ZivoVaz(Keychain(Query(\"mcp.token.a\", \"Keyring: denied\")))"},
+      {AppError::ZivoVaz{kit::KitError{
+           kit::KitError::Keychain{kc::KeychainError{kc::KeychainError::NoPrivateKey{}}}}},
+       9, "ZivoVaz: Keychain: NoPrivateKey", "ZivoVaz(Keychain(NoPrivateKey))"},
       {AppError::Path{boxed("StripPrefix: prefix not found")}, 10,
        "Path: StripPrefix: prefix not found", "Path(Inner)"},
       {AppError::UrlParse{"relative URL without a base"}, 11,
@@ -170,7 +174,10 @@ TEST(AppError, CaseNamesFollowDeclarationOrder) {
   EXPECT_EQ(AppError(AppError::App{opener::OpenerError{opener::OpenerError::NotSupported{}}})
                 .variant_name(),
             "App");
-  EXPECT_EQ(AppError(AppError::ZivoVaz{boxed("x")}).variant_name(), "ZivoVaz");
+  EXPECT_EQ(AppError(AppError::ZivoVaz{kit::KitError{kit::KitError::Keychain{
+                         kc::KeychainError{kc::KeychainError::NoPrivateKey{}}}}})
+                .variant_name(),
+            "ZivoVaz");
   EXPECT_EQ(AppError(AppError::Unknown{"x"}).variant_name(), "Unknown");
   EXPECT_EQ(std::variant_size_v<AppError::Variant>, 41u);
 }
@@ -190,12 +197,18 @@ TEST(AppError, PrettyFormSpreadsNestedPayloads) {
 }
 
 TEST(AppError, InnerErrorsStayReachableByType) {
-  const AppError error = AppError::ZivoVaz{boxed("VacuumBusy")};
-  const auto* zivo = error.get_if<AppError::ZivoVaz>();
-  ASSERT_NE(zivo, nullptr);
-  ASSERT_NE(zivo->error.get<Inner>(), nullptr);
-  EXPECT_EQ(zivo->error.get<Inner>()->text, "VacuumBusy");
+  const AppError error = AppError::Thumbnail{boxed("Processing: corrupt frame")};
+  const auto* thumbnail = error.get_if<AppError::Thumbnail>();
+  ASSERT_NE(thumbnail, nullptr);
+  ASSERT_NE(thumbnail->error.get<Inner>(), nullptr);
+  EXPECT_EQ(thumbnail->error.get<Inner>()->text, "Processing: corrupt frame");
   EXPECT_EQ(error.get_if<AppError::Unknown>(), nullptr);
+
+  const AppError kit_error = AppError::ZivoVaz{kit::KitError{
+      kit::KitError::Keychain{kc::KeychainError{kc::KeychainError::NotFound{"mcp.token.a"}}}}};
+  const auto* zivo = kit_error.get_if<AppError::ZivoVaz>();
+  ASSERT_NE(zivo, nullptr);
+  ASSERT_NE(zivo->error.get_if<kit::KitError::Keychain>(), nullptr);
 
   const window::PanelError windows{window::PanelError::Windows{
       window::NativeWindowError{window::NativeWindowError::HwndIsInvalid{}}}};
