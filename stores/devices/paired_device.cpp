@@ -4,6 +4,28 @@
 
 namespace velmarin::devices {
 
+std::string_view device_kind_name(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::Unknown:
+      return "unknown";
+    case DeviceKind::Desktop:
+      return "desktop";
+    case DeviceKind::Laptop:
+      return "laptop";
+    case DeviceKind::Phone:
+      return "phone";
+    case DeviceKind::Tablet:
+      return "tablet";
+    case DeviceKind::Watch:
+      return "watch";
+    case DeviceKind::Tv:
+      return "tv";
+    case DeviceKind::Car:
+      return "car";
+  }
+  return "unknown";
+}
+
 query::DeviceRow device_row(PairedDevice device, const base::Clock& clock) {
   const std::int64_t now = clock.unix_millis();
   query::DeviceRow row;
@@ -12,7 +34,7 @@ query::DeviceRow device_row(PairedDevice device, const base::Clock& clock) {
   row.model = std::move(device.model);
   row.os = std::move(device.os);
   row.os_version = std::move(device.os_version);
-  row.type = std::move(device.type);
+  row.type = std::string(device_kind_name(device.type));
   row.screen_size = std::move(device.screen_size);
   row.public_key = std::move(device.public_key);
   row.created_at = now;

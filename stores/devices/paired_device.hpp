@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/clock.hpp"
@@ -13,13 +14,18 @@
 
 namespace velmarin::devices {
 
+enum class DeviceKind { Unknown, Desktop, Laptop, Phone, Tablet, Watch, Tv, Car };
+
+// The kind as the `type` column holds it: "unknown", "desktop", ... "car".
+std::string_view device_kind_name(DeviceKind kind);
+
 struct PairedDevice {
   std::string id;
   std::string name;
   std::string model;
   std::string os;
   std::string os_version;
-  std::string type;  // the device kind's lower-case name: "unknown", "desktop", ... "car"
+  DeviceKind type = DeviceKind::Unknown;
   std::optional<std::string> screen_size;
   std::vector<std::uint8_t> public_key;
   std::optional<std::vector<IpAddress>> ips;  // none: the device reported no address list

@@ -4,6 +4,7 @@
 
 #include "stores/database/tests/database_fixture.hpp"
 #include "transfer/sync_items/migrations.hpp"
+#include "transfer/tests/statement_trace.hpp"
 
 namespace velmarin::transfer::sync_items {
 namespace {
@@ -27,6 +28,19 @@ class ReceiptsTest : public database::testing::DatabaseTest {
     auto r = run(db_->write(std::move(work)));
     EXPECT_TRUE(r.has_value()) << r.error().to_string();
     return r.value_or(-1);
+  }
+  // The SQL texts a purge sends, as prepared.
+  std::vector<std::string> purge_texts(std::int64_t now) {
+    auto work = [now](database::Connection& c)
+        -> std::expected<std::vector<std::string>, database::QueryError> {
+      testing::StatementTrace trace(c);
+      auto purged = purge_expired_receipts(c, now);
+      if (!purged) return std::unexpected(std::move(purged).error());
+      return trace.texts();
+    };
+    auto r = run(db_->write(std::move(work)));
+    EXPECT_TRUE(r.has_value()) << r.error().to_string();
+    return r.value_or(std::vector<std::string>{});
   }
 
   std::optional<database::Database> db_;
@@ -64,6 +78,10 @@ TEST_F(ReceiptsTest, PurgeKeepsAReceiptWhoseDeadlineIsNow) {
   EXPECT_EQ(extend(kKey, 0), 500);
   EXPECT_EQ(purge(501), 1);
   EXPECT_EQ(extend(kKey, 0), std::nullopt);
+  // The composed form, which the deadline index serves.
+  EXPECT_EQ(purge_texts(0),
+            std::vector<std::string>{"DELETE FROM `realtime_terminal_receipts` WHERE "
+                                     "(`realtime_terminal_receipts`.`replay_deadline` < ?)"});
 }
 
 }  // namespace

@@ -146,15 +146,26 @@ TEST_F(DeviceStoreTest, ListsByUpdateTimeInEitherDirectionAndRemovesById) {
 
 TEST_F(DeviceStoreTest, APairedDeviceIsStoredWithItsTimeAndSortedAddresses) {
   base::ManualClock clock;
-  PairedDevice device{"p", "Phone", "X1", "android", "14", "phone", std::nullopt, {7, 7}, {}};
+  PairedDevice device{"p",          "Phone", "X1", "android", "14", DeviceKind::Phone,
+                      std::nullopt, {7, 7},  {}};
   device.ips = std::vector<IpAddress>{*parse_ip_address("fe80::2"), *parse_ip_address("10.0.0.9"),
                                       *parse_ip_address("10.0.0.10")};
   const auto row = device_row(device, clock);
   EXPECT_EQ(row.created_at, clock.unix_millis());
   EXPECT_EQ(row.updated_at, clock.unix_millis());
   EXPECT_EQ(row.ips, "10.0.0.9,10.0.0.10,fe80::2");
+  EXPECT_EQ(row.type, "phone");
   ASSERT_TRUE(save(row));
   EXPECT_EQ(list(true), std::vector<q::DeviceRow>{row});
+}
+
+TEST(DeviceKindName, IsTheLowerCaseWordOfEachKind) {
+  const std::pair<DeviceKind, const char*> cases[] = {
+      {DeviceKind::Unknown, "unknown"}, {DeviceKind::Desktop, "desktop"},
+      {DeviceKind::Laptop, "laptop"},   {DeviceKind::Phone, "phone"},
+      {DeviceKind::Tablet, "tablet"},   {DeviceKind::Watch, "watch"},
+      {DeviceKind::Tv, "tv"},           {DeviceKind::Car, "car"}};
+  for (const auto& [kind, name] : cases) EXPECT_EQ(device_kind_name(kind), name);
 }
 
 TEST_F(DeviceStoreTest, TheStoreMigratesAFileFromBeforeTheAddressColumn) {
