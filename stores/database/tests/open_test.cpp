@@ -159,6 +159,42 @@ TEST_F(OpenTest, InMemoryHandleMigratedThroughOneConnectionIsSeenThroughAllFour)
   EXPECT_EQ(db.connection_count(), 4u);
 }
 
+TEST_F(OpenTest, PooledConnectionsEnforceForeignKeysAndSyncFullWithoutAnyStatementSettingThem) {
+  for (const std::string& p : {path("settings.db"), std::string(":memory:")}) {
+    SCOPED_TRACE(p);
+    auto db = open_ok(p);
+    auto got = run([](Database db) -> asio::awaitable<std::vector<std::string>> {
+      std::vector<std::string> out;
+      auto text = [](const auto& r) {
+        if (!r) return r.error().to_string();
+        if constexpr (std::is_void_v<typename std::decay_t<decltype(r)>::value_type>) {
+          return std::string("ok");
+        } else {
+          return std::to_string(*r);
+        }
+      };
+      for (const char* sql : {"PRAGMA foreign_keys", "PRAGMA synchronous"}) {
+        auto pragma = testing::int_work(sql);
+        out.push_back(text(co_await db.read(std::move(pragma))));
+      }
+      auto create = testing::exec_work(
+          "CREATE TABLE p(id INTEGER PRIMARY KEY);"
+          "CREATE TABLE c(pid INTEGER NOT NULL REFERENCES p(id) ON DELETE CASCADE);"
+          "INSERT INTO p VALUES (1); INSERT INTO c VALUES (1)");
+      out.push_back(text(co_await db.write(std::move(create))));
+      auto orphan = testing::exec_work("INSERT INTO c VALUES (2)");
+      out.push_back(text(co_await db.write(std::move(orphan))));
+      auto cascade = testing::exec_work("DELETE FROM p");
+      out.push_back(text(co_await db.write(std::move(cascade))));
+      auto left = testing::int_work("SELECT count(*) FROM c");
+      out.push_back(text(co_await db.read(std::move(left))));
+      co_return out;
+    }(db));
+    EXPECT_EQ(got, (std::vector<std::string>{"1", "2", "ok", "Query: FOREIGN KEY constraint failed",
+                                             "ok", "0"}));
+  }
+}
+
 TEST_F(OpenTest, BadFilesFailWithTheirErrorAndStayAsTheyWere) {
   const auto not_db = path("notes.db");
   {
