@@ -64,7 +64,15 @@ std::expected<std::vector<HistoryIndexRow>, QueryError> read_history_page_work(
   std::optional<query::Condition> where;
   add_filter_conditions(where, filter, kPageParts);
   const Direction dir = direction_of(page.cursor);
-  if (dir.position) query::and_into(where, history_keyset_cursor(*dir.position, dir.descending));
+  if (dir.position) {
+    // The cursor's OR form alone gives SQLite no range on the (updated_at, id) index, so a
+    // page deep in the history would first step over every row before it. The bound on
+    // updated_at, which the cursor implies, lets it seek straight to the position.
+    const query::Value t = query::big_int(dir.position->updated_at);
+    query::and_into(where,
+                    dir.descending ? query::le(hi::updated_at, t) : query::ge(hi::updated_at, t));
+    query::and_into(where, history_keyset_cursor(*dir.position, dir.descending));
+  }
 
   query::Select sel =
       query::select(hi::all).from(history_source(page.ids.has_value())).where(where);
