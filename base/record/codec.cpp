@@ -1,5 +1,8 @@
 #include "base/record/codec.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include "base/record/code_point.hpp"
 #include "base/utf8.hpp"
 
@@ -100,6 +103,21 @@ void write_content(Writer& w, const Content& v) {
 }
 
 }  // namespace
+
+Result<void> Codec<float>::read(Source& s, float& out) {
+  constexpr std::string_view expected = "f32";
+  const double v = VELMARIN_TRY(read_double(s, expected));
+  constexpr double kMax = std::numeric_limits<float>::max();
+  // Magnitudes up to half a unit above the largest float still round to it ("3.4028235e38",
+  // its shortest text, is one of them); from there on the float would be infinite.
+  const double rounds_to_max = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  if (std::isnan(v) || std::fabs(v) >= rounds_to_max)
+    return std::unexpected(s.locate(Error::invalid_value(Found::floating(v), expected)));
+  out = std::fabs(v) > kMax
+            ? std::copysign(std::numeric_limits<float>::max(), static_cast<float>(v))
+            : static_cast<float>(v);
+  return {};
+}
 
 Result<void> Codec<char32_t>::read(Source& s, char32_t& out) {
   constexpr std::string_view expected = "a character";

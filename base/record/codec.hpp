@@ -114,6 +114,30 @@ struct Codec<double> {
   }
 };
 
+// A 32-bit float ("f32"): any number within its range, rounded to the nearest float; a larger
+// magnitude fails with "invalid value" rather than turning into an infinity.
+template <>
+struct Codec<float> {
+  static Result<void> read(Source& s, float& out);
+  static WriteResult write(Writer& w, float v) {
+    w.floating(v);
+    return {};
+  }
+};
+
+// A count or an index whose messages name "usize"; std::size_t is u64 here, so a field asks for
+// it: field("count", &R::count).with(Usize{}).
+struct Usize {
+  Result<void> read(Source& s, std::size_t& out) const {
+    out = VELMARIN_TRY(read_unsigned(s, std::numeric_limits<std::size_t>::max(), "usize"));
+    return {};
+  }
+  WriteResult write(Writer& w, std::size_t v) const {
+    w.unsigned_integer(v);
+    return {};
+  }
+};
+
 template <>
 struct Codec<std::string> {
   static Result<void> read(Source& s, std::string& out) { return read_string(s, out); }

@@ -7,7 +7,10 @@
 
 namespace velmarin::record {
 
-void append_double(std::string& out, double value) {
+namespace {
+
+template <class F>
+void append_number(std::string& out, F value) {
   if (std::isnan(value)) {
     out += "NaN";
     return;
@@ -58,5 +61,11 @@ void append_double(std::string& out, double value) {
     out += std::to_string(kk - 1);
   }
 }
+
+}  // namespace
+
+void append_double(std::string& out, double value) { append_number(out, value); }
+
+void append_float(std::string& out, float value) { append_number(out, value); }
 
 }  // namespace velmarin::record

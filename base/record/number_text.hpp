@@ -11,6 +11,9 @@ namespace velmarin::record {
 
 void append_double(std::string& out, double value);
 
+// The same for a 32-bit float, with the shortest digits that read back to the same float.
+void append_float(std::string& out, float value);
+
 inline std::string double_text(double value) {
   std::string s;
   append_double(s, value);

@@ -46,7 +46,8 @@
 //   std::string text = record::write_text(*a).value();      // {"at_ms":17,...,"sender":null}
 //
 // Field options (field.hpp): or_default(), defaults_to(v), skip_if_absent(), skip_if_empty(),
-// skip_if(pred), lenient(fallback), with(codec). Record options (record_form.hpp):
+// skip_if(pred), lenient(fallback), with(codec) (e.g. with(Usize{}) for a count whose messages
+// name "usize"). Record options (record_form.hpp):
 // object_only(), refuse_unknown(). Enums (enum_form.hpp, tagged_form.hpp): unit_enum,
 // external_enum, internal_enum, adjacent_enum, untagged_enum, Maybe<T>. Own value shapes:
 // specialise Codec<T> (codec.hpp) on top of a Source (source.hpp).

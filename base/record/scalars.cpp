@@ -66,8 +66,8 @@ Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max,
   return std::unexpected(s.locate(Error::invalid_type(n->found(), expected)));
 }
 
-Result<double> read_double(Source& s) {
-  auto n = number_for(s, "f64");
+Result<double> read_double(Source& s, std::string_view expected) {
+  auto n = number_for(s, expected);
   if (!n) return std::unexpected(std::move(n.error()));
   switch (n->kind) {
     case Number::Kind::u64:

@@ -17,7 +17,8 @@ Result<bool> read_bool(Source& s);
 Result<std::uint64_t> read_unsigned(Source& s, std::uint64_t max, std::string_view expected);
 Result<std::int64_t> read_signed(Source& s, std::int64_t min, std::int64_t max,
                                  std::string_view expected);
-Result<double> read_double(Source& s);
+// Any number; "f64" unless another expectation is named ("f32").
+Result<double> read_double(Source& s, std::string_view expected = "f64");
 Result<void> read_string(Source& s, std::string& out);
 
 }  // namespace velmarin::record

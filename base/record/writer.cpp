@@ -152,6 +152,15 @@ void Writer::floating(double v) {
   append_double(out_, v);
 }
 
+void Writer::floating(float v) {
+  before_value();
+  if (!std::isfinite(v)) {
+    out_ += "null";
+    return;
+  }
+  append_float(out_, v);
+}
+
 void Writer::string(std::string_view text) {
   before_value();
   append_json_string(out_, text);

@@ -41,6 +41,7 @@ class Writer {
   void unsigned_integer(std::uint64_t v);
   void signed_integer(std::int64_t v);
   void floating(double v);
+  void floating(float v);
   void string(std::string_view text);
   // A JSON text that is already well-formed, written as it is (compact output only).
   void raw(std::string_view json);

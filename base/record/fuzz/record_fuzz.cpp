@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   exercise<WebToken>(text, b, t);
   exercise<Numbers>(text, b, t);
   exercise<RecentFunction>(text, b, t);
+  exercise<Cell>(text, b, t);
 
   // Every buffered value writes back as text that reads to the same value.
   if (buffered) {

@@ -125,6 +125,9 @@ TEST(Messages, InvalidTypeNamesWhatWasFoundAndWhatWasExpected) {
       {R"({"u64":18446744073709551616})", as<Numbers>(),
        "invalid type: floating point `1.8446744073709552e19`, expected u64"},
       {R"({"f64":"1"})", as<Numbers>(), R"(invalid type: string "1", expected f64)"},
+      {R"({"width":"1"})", as<Cell>(), R"(invalid type: string "1", expected f32)"},
+      {R"({"index":1.5})", as<Cell>(), "invalid type: floating point `1.5`, expected usize"},
+      {R"({"index":null})", as<Cell>(), "invalid type: null, expected usize"},
       {R"({"flag":1})", as<Numbers>(), "invalid type: integer `1`, expected a boolean"},
       {R"({"ch":3})", as<Numbers>(), "invalid type: integer `3`, expected a character"},
       {R"(5)", as<LinkRecord>(), "invalid type: integer `5`, expected struct LinkRecord"},
@@ -168,6 +171,12 @@ TEST(Messages, InvalidValueForIntegersOutOfRangeOrOfTheWrongSign) {
       {R"({"i32":2147483648})", as<Numbers>(), "invalid value: integer `2147483648`, expected i32"},
       {R"({"i64":9223372036854775808})", as<Numbers>(),
        "invalid value: integer `9223372036854775808`, expected i64"},
+      {R"({"index":-1})", as<Cell>(), "invalid value: integer `-1`, expected usize"},
+      // A float member takes any number within its range, and refuses what would be infinite.
+      {R"({"width":3.4028235e38,"index":18446744073709551615})", as<Cell>(), "ok"},
+      {R"({"width":-3.4028236e38})", as<Cell>(),
+       "invalid value: floating point `-3.4028236e38`, expected f32"},
+      {R"({"width":1e300})", as<Cell>(), "invalid value: floating point `1e300`, expected f32"},
       {R"({"ch":"ab"})", as<Numbers>(), R"(invalid value: string "ab", expected a character)"},
       {R"({"ch":""})", as<Numbers>(), R"(invalid value: string "", expected a character)"},
       // The limits themselves read.

@@ -108,6 +108,17 @@ constexpr auto json_form(tag<Numbers>) {
       field("flag", &Numbers::flag).or_default());
 }
 
+// A 32-bit float and a count named "usize" in messages.
+struct Cell {
+  float width = 0;
+  std::size_t index = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+constexpr auto json_form(tag<Cell>) {
+  return record_form<Cell>("Cell", field("width", &Cell::width).or_default(),
+                           field("index", &Cell::index).with(Usize{}).or_default());
+}
+
 // ---- externally tagged enums with data ----------------------------------------------------
 
 struct UnixPath {

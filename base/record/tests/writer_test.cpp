@@ -70,6 +70,10 @@ TEST(Writer, NumbersAreExactAndNonFiniteFloatsAreNull) {
   EXPECT_EQ(text_of(n), R"({"u8":0,"u16":0,"u32":0,"u64":18446744073709551615,"i32":0,)"
                         R"("i64":-9223372036854775808,"f64":0.1,"ch":"中","flag":false})");
   EXPECT_EQ(text_of(1e21), "1e21");
+  // A 32-bit float is written with the shortest digits of the float itself.
+  EXPECT_EQ(text_of(Cell{0.1f, 7}), R"({"width":0.1,"index":7})");
+  EXPECT_EQ(text_of(std::numeric_limits<float>::max()), "3.4028235e38");
+  EXPECT_EQ(text_of(std::numeric_limits<float>::infinity()), "null");
   EXPECT_EQ(text_of(std::numeric_limits<double>::infinity()), "null");
   EXPECT_EQ(text_of(std::numeric_limits<double>::quiet_NaN()), "null");
 }
@@ -204,6 +208,9 @@ TEST(Writer, RecordsReadBackEqualOnEveryPath) {
   Numbers n{255,  65535,         4294967295u, 18446744073709551615ull, -2147483647 - 1, -1,
             -0.5, U'\U0001F600', true};
   expect_round_trip(n);
+  for (float w : {0.1f, -1.5e-7f, 16777216.0f, std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::denorm_min()})
+    expect_round_trip(Cell{w, 18446744073709551615ull});
   Settings s;
   s.appearance = Appearance::Dark;
   s.sources = {"clipboard", "drag"};
