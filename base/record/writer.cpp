@@ -144,20 +144,14 @@ void Writer::signed_integer(std::int64_t v) {
 }
 
 void Writer::floating(double v) {
+  if (!std::isfinite(v)) return null();
   before_value();
-  if (!std::isfinite(v)) {
-    out_ += "null";
-    return;
-  }
   append_double(out_, v);
 }
 
 void Writer::floating(float v) {
+  if (!std::isfinite(v)) return null();
   before_value();
-  if (!std::isfinite(v)) {
-    out_ += "null";
-    return;
-  }
   append_float(out_, v);
 }
 
