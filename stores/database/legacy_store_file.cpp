@@ -138,7 +138,14 @@ std::expected<LegacyMove, std::error_code> move_legacy_store_file(const fs::path
     fs::remove(to, ec);
     if (ec) return std::unexpected(ec);
   }
-  if (auto ec = copy_durably(source, target)) return std::unexpected(ec);
+  if (auto ec = copy_durably(source, target)) {
+    // Journal copies without their database must not meet a database created here later.
+    for (std::string_view suffix : kJournalSuffixes) {
+      std::error_code ignored;
+      fs::remove(with_suffix(target, suffix), ignored);
+    }
+    return std::unexpected(ec);
+  }
 
   bool removed = true;
   for (std::string_view suffix : kJournalSuffixes) {

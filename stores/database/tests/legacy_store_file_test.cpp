@@ -88,6 +88,7 @@ TEST_F(LegacyStoreFileTest, AFailedMoveLosesNothing) {
   ASSERT_FALSE(result.has_value());
   EXPECT_TRUE(result.error());
   EXPECT_FALSE(fs::exists(new_file()));
+  EXPECT_FALSE(fs::exists(new_file("-wal")));
   EXPECT_EQ(get(old_file()), "precious");
   EXPECT_EQ(get(old_file("-wal")), "frames");
 
