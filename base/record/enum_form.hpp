@@ -285,6 +285,13 @@ struct CaseTable {
     return ci;
   }
 
+  // Whether case `ci` carries no data.
+  static bool is_unit(std::size_t ci) {
+    return dispatch<kCases>(ci, [&]<std::size_t I>() {
+      return is_unit_body<typename std::tuple_element_t<I, std::tuple<C...>>::body_type>;
+    });
+  }
+
   template <class V>
   static constexpr std::size_t index_of() {
     std::size_t i = 0, found = kCases;

@@ -8,7 +8,8 @@
 //   A missing tag fails with "missing field `tag`"; a tag that is not a string with "invalid
 //   type: ..., expected variant identifier" (a buffered value may give the variant's index);
 //   any other value with "invalid type: ..., expected internally tagged enum X". Unit variants
-//   ignore the other keys. A newtype case must hold a record, whose fields stand beside the tag.
+//   ignore the other keys, but take no values after their name in the array form. A newtype case
+//   must hold a record, whose fields stand beside the tag.
 //
 // adjacent_enum(name, tag, content, cases...): {"tag": name, "content": ...}; when the content
 //   comes first it is held until the tag is known. Also read from [tag, content].
@@ -73,6 +74,11 @@ class InternalEnumForm {
       return std::unexpected(s.invalid_type(expectation()));
     }
     ContentSource buffered(std::move(content));
+    if (t == Token::array && Table::is_unit(ci)) {
+      // A unit variant has no fields: values after its name are too many.
+      VELMARIN_TRY(buffered.begin_array());
+      if (auto r = buffered.end_array(); !r) return std::unexpected(s.locate(std::move(r.error())));
+    }
     if (auto r = table_.read_content(ci, buffered, out); !r)
       return std::unexpected(s.locate(std::move(r.error())));
     return {};
@@ -173,15 +179,9 @@ class AdjacentEnumForm {
 
   std::string expectation() const { return "adjacently tagged enum " + std::string(table_.name); }
 
-  bool is_unit(std::size_t ci) const {
-    return detail::dispatch<kCases>(ci, [&]<std::size_t I>() {
-      return detail::is_unit_body<typename std::tuple_element_t<I, std::tuple<C...>>::body_type>;
-    });
-  }
-
   // The content read where it stands, once the tag is known.
   Result<void> read_direct(std::size_t ci, Source& s, V& out) const {
-    if (is_unit(ci)) {
+    if (Table::is_unit(ci)) {
       VELMARIN_TRY(s.read_unit());
       return table_.read_content(ci, s, out);
     }
@@ -222,7 +222,7 @@ class AdjacentEnumForm {
       return {};
     }
     if (!content_read) {
-      if (!is_unit(ci)) return std::unexpected(s.locate(Error::missing_field(content_)));
+      if (!Table::is_unit(ci)) return std::unexpected(s.locate(Error::missing_field(content_)));
       Content none;
       ContentSource buffered(std::move(none));
       return table_.read_content(ci, buffered, out);

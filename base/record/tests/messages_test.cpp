@@ -209,6 +209,8 @@ TEST(Messages, InvalidLengthOfArrays) {
       {R"(["every"])", as<Trigger>(),
        "invalid length 0, expected struct variant Trigger::Every with 2 elements"},
       {R"([])", as<Trigger>(), "invalid length 0, expected internally tagged enum Trigger"},
+      // A unit variant has no fields to follow its name.
+      {R"(["manual",1,2])", as<Trigger>(), "invalid length 2, expected 0 elements in sequence"},
       // An optional field without a default must still be present in the array form.
       {R"([17,"install","opened"])", as<LinkRecord>(),
        "invalid length 3, expected struct LinkRecord with 4 elements"},

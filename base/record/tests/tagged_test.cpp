@@ -22,7 +22,7 @@ TEST(Tagged, InternallyTaggedReadsTheTagWhereverItStands) {
     EXPECT_EQ(read_ok<Trigger>(p, R"(["once",5])"), Trigger{Once{5}});
     EXPECT_EQ(read_ok<Trigger>(p, R"({"type":"every","at":{"minute":1,"hour":2},"every_ms":3})"),
               (Trigger{Every{3, TimeOfDay{2, 1}}}));
-    EXPECT_EQ(read_ok<Trigger>(p, R"(["manual",1,2])"), Trigger{Manual{}});
+    EXPECT_EQ(read_ok<Trigger>(p, R"(["manual"])"), Trigger{Manual{}});
     // The content of a newtype case is the record's own keys beside the tag.
     EXPECT_EQ(read_ok<ContentHash>(p, R"({"hex":"ab","size":1,"kind":"computed","algo":"blake3"})"),
               (ContentHash{Computed{HashAlgo::Blake3, "ab"}}));
