@@ -90,6 +90,35 @@ TEST_F(FrameTest, BusyWriteFailsAfterTwoRetries) {
   EXPECT_EQ(count("search_reindex_dirty"), 0);
 }
 
+TEST_F(FrameTest, BusyReadsAreRetriedTwiceThenFail) {
+  struct Case {
+    int busy_runs;
+    std::string outcome;
+    std::vector<base::Clock::Duration> sleeps;
+  };
+  const Case cases[] = {
+      {0, "7", {}},
+      {2, "7", {50ms, 100ms}},
+      {3, "Database: Query: database is locked", {50ms, 100ms}},
+  };
+  for (const auto& c : cases) {
+    clock = std::make_shared<base::ManualClock>();
+    clock->set_auto_advance(true);
+    auto reopened = ClipDatabase::open(path("clips.db"), options());
+    ASSERT_TRUE(reopened);
+    auto runs = std::make_shared<int>(0);
+    auto work = [runs, busy = c.busy_runs](Connection&) -> std::expected<int, QueryError> {
+      if ((*runs)++ < busy)
+        return std::unexpected(QueryError::from_code(SQLITE_BUSY, "database is locked"));
+      return 7;
+    };
+    auto got = run(frame::read(reopened->database(), std::move(work)));
+    EXPECT_EQ(got ? std::to_string(*got) : got.error().to_string(), c.outcome);
+    EXPECT_EQ(*runs, std::min(c.busy_runs + 1, 3));
+    EXPECT_EQ(clock->sleeps(), c.sleeps);
+  }
+}
+
 TEST_F(FrameTest, ThrowingWorkFailsWithPanicAndTheHandleStaysUsable) {
   auto boom = [](Connection&) -> std::expected<int, QueryError> {
     throw std::runtime_error("boom");
