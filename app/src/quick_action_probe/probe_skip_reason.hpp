@@ -1,0 +1,28 @@
+#pragma once
+
+// Why the selection probe does not fall back to copying the selection, and its log record.
+
+#include <string>
+#include <variant>
+
+#include "app/src/quick_action/copy_skip_reason.hpp"
+#include "base/debug_form.hpp"
+
+namespace velmarin::app::quick_action_probe {
+
+struct ProbeSkipReason {
+  struct NoCopy {
+    quick_action::CopySkipReason reason;
+  };
+  struct PrefOff {};      // the selection bar is switched off
+  struct SecureInput {};  // a password field or similar has the keyboard
+  std::variant<NoCopy, PrefOff, SecureInput> value;
+};
+
+// "PrefOff", "SecureInput", or "NoCopy(Terminal)" with the copy skip reason's name.
+std::string debug_form(const ProbeSkipReason& reason, base::debug::Style style);
+
+// Info record "selection not probed: " and the printed reason, event "probe.skip".
+void log_probe_skip(const ProbeSkipReason& reason);
+
+}  // namespace velmarin::app::quick_action_probe
