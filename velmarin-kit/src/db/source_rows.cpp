@@ -1,13 +1,12 @@
 #include "velmarin-kit/src/db/source_rows.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "stores/query/execute.hpp"
 #include "stores/query/insert.hpp"
 #include "stores/query/schema/history.hpp"
 #include "stores/query/select.hpp"
+#include "velmarin-kit/src/db/clip_source_forms.hpp"
 #include "velmarin-kit/src/db/source_ids.hpp"
 
 namespace velmarin::kit::db {
@@ -33,31 +32,12 @@ std::expected<void, QueryError> require_utf8(std::string_view what, const Texts&
   return std::unexpected(not_utf8_error(what));
 }
 
-struct AppJson {
-  std::string_view column;
-  nlohmann::ordered_json object;
-};
-
-AppJson app_json(const ClipMacOSApp& a) {
-  return {"macos", {{"name", a.name}, {"bundle_id", a.bundle_id}}};
-}
-AppJson app_json(const ClipWindowsApp& a) {
-  nlohmann::ordered_json description = nullptr;
-  if (a.file_description) description = *a.file_description;
-  return {"windows",
-          {{"product_name", a.product_name},
-           {"company_name", a.company_name},
-           {"file_description", description}}};
-}
-AppJson app_json(const ClipLinuxApp& a) {
-  return {"linux", {{"name", a.name}, {"app_id", a.app_id}}};
-}
-AppJson app_json(const ClipAndroidApp& a) {
-  return {"android", {{"name", a.name}, {"package_name", a.package_name}}};
-}
-AppJson app_json(const ClipIOSApp& a) {
-  return {"ios", {{"name", a.name}, {"bundle_id", a.bundle_id}}};
-}
+// The `clip_apps` column of each platform.
+constexpr std::string_view platform_of(const ClipMacOSApp&) { return "macos"; }
+constexpr std::string_view platform_of(const ClipWindowsApp&) { return "windows"; }
+constexpr std::string_view platform_of(const ClipLinuxApp&) { return "linux"; }
+constexpr std::string_view platform_of(const ClipAndroidApp&) { return "android"; }
+constexpr std::string_view platform_of(const ClipIOSApp&) { return "ios"; }
 
 bool app_text_is_utf8(const ClipApp& app) {
   return std::visit(
@@ -90,8 +70,14 @@ const q::Column& app_column(std::string_view name) {
 
 std::expected<ClipAppColumn, QueryError> clip_app_column(const ClipApp& app) {
   if (!app_text_is_utf8(app)) return std::unexpected(not_utf8_error("application text"));
-  AppJson json = std::visit([](const auto& a) { return app_json(a); }, app);
-  return ClipAppColumn{json.column, json.object.dump()};
+  return std::visit(
+      [](const auto& a) -> std::expected<ClipAppColumn, QueryError> {
+        // Text checked above writes unaltered; the writer fails on nothing else here.
+        auto json = record::write_text(a);
+        if (!json) return std::unexpected(not_utf8_error("application text"));
+        return ClipAppColumn{platform_of(a), std::move(*json)};
+      },
+      app);
 }
 
 std::expected<void, QueryError> upsert_clip_app(Connection& conn, const ClipApp& app) {

@@ -53,6 +53,30 @@ TEST_F(SourceRows, EachPlatformWritesItsCompactJsonInItsOwnColumn) {
             "(`clip_apps`.`id` = ?))");
 }
 
+// Names come from other programs: quotes, backslashes, control characters and any script must
+// reach the column as escaped, valid JSON, everything else byte for byte.
+TEST(ClipAppColumn, TextIsEscapedAsJsonAndOtherwiseKept) {
+  const std::vector<AppCase> cases{
+      {"quote_backslash_controls", ClipLinuxApp{"a\"b\\c\b\f\n\r\t", "lin", "id\x01\x1f\x7f"},
+       "linux",
+       R"({"name":"a\"b\\c\b\f\n\r\t","app_id":"id\u0001\u001f)"
+       "\x7f\"}"},
+      {"non_ascii",
+       ClipWindowsApp{"w", "\xe7\xb7\xa8\xe9\x9b\x86", "", "\xf0\x9f\x93\x8b \xc3\xa9"}, "windows",
+       "{\"product_name\":\"\xe7\xb7\xa8\xe9\x9b\x86\",\"company_name\":\"\","
+       "\"file_description\":\"\xf0\x9f\x93\x8b \xc3\xa9\"}"},
+      {"slash_and_empty", ClipAndroidApp{"", "and", "a/b</c>"}, "android",
+       R"({"name":"","package_name":"a/b</c>"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto column = clip_app_column(c.app);
+    ASSERT_TRUE(column);
+    EXPECT_EQ(column->column, c.column);
+    EXPECT_EQ(column->json, c.json);
+  }
+}
+
 TEST_F(SourceRows, AnExistingRowIsNeverChanged) {
   ASSERT_TRUE(upsert_clip_app(*conn_, ClipMacOSApp{"First", "b", "app"}));
   ASSERT_TRUE(upsert_clip_app(*conn_, ClipMacOSApp{"Renamed", "b", "app"}));
