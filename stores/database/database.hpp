@@ -188,13 +188,19 @@ template <class F>
 boost::asio::awaitable<DbResult<F>> write_attempt(Database db, std::shared_ptr<F> work) {
   auto gate = co_await db.ensure_migrated();
   if (!gate) co_return std::unexpected(std::move(gate).error());
-  std::optional<WaitCount> waiting(std::in_place, db.write_lock_->waiting);
-  auto held = co_await db.write_lock_->mutex.lock();
-  waiting.reset();
+  // A free lock is taken without suspending: a hand-off through the executor costs a thread
+  // wake-up per write. try_lock fails while others wait, so arrival order still holds.
+  auto held = db.write_lock_->mutex.try_lock();
+  if (!held) {
+    std::optional<WaitCount> waiting(std::in_place, db.write_lock_->waiting);
+    auto granted = co_await db.write_lock_->mutex.lock();
+    waiting.reset();
+    held.emplace(std::move(granted));
+  }
   auto call = [work](Connection& conn) { return run_in_immediate_transaction(conn, *work); };
   auto shared_call = std::make_shared<decltype(call)>(std::move(call));
   auto outcome = co_await run_on_pooled_connection(db.pool_, std::move(shared_call));
-  held.unlock();
+  held->unlock();
   co_return flatten<F>(std::move(outcome));
 }
 
