@@ -99,10 +99,7 @@ std::expected<int, QueryError> RowReader::find(std::string_view name) const {
     const char* column = sqlite3_column_name(stmt_, i);
     if (column != nullptr && name == column) return i;
   }
-  QueryError e;
-  e.kind = QueryError::Kind::RowRead;
-  e.message = "Column `" + std::string(name) + "` was not present in query";
-  return std::unexpected(std::move(e));
+  return std::unexpected(QueryError::column_not_present(name));
 }
 
 QueryError RowReader::word_error(std::string text) {
