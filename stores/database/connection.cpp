@@ -4,8 +4,8 @@ namespace velmarin::database {
 
 std::expected<std::unique_ptr<Connection>, QueryError> Connection::open(const std::string& path) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  const int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) {
     QueryError e = QueryError::from_sqlite(db, rc);
     sqlite3_close(db);
@@ -28,7 +28,7 @@ std::expected<void, QueryError> Connection::execute_batch(const std::string& sql
 
 std::expected<sqlite3_stmt*, QueryError> Connection::cached(std::string_view key,
                                                             std::string_view sql) {
-  if (auto it = cache_.find(std::string(key)); it != cache_.end()) {
+  if (auto it = cache_.find(key); it != cache_.end()) {
     sqlite3_reset(it->second);
     sqlite3_clear_bindings(it->second);
     return it->second;
@@ -47,8 +47,8 @@ std::expected<OwnedStatement, QueryError> Connection::prepare(std::string_view s
 std::expected<OwnedStatement, QueryError> Connection::prepare_with(std::string_view sql,
                                                                    unsigned flags) {
   sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &stmt,
-                                    nullptr);
+  const int rc =
+      sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return std::unexpected(QueryError::from_sqlite(db_, rc));

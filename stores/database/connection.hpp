@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,8 +72,16 @@ class Connection {
   explicit Connection(sqlite3* db) : db_(db) {}
   std::expected<OwnedStatement, QueryError> prepare_with(std::string_view sql, unsigned flags);
 
+  // Looked up by string_view, so that finding a cached statement allocates nothing.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+
   sqlite3* db_;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  std::unordered_map<std::string, sqlite3_stmt*, KeyHash, std::equal_to<>> cache_;
   bool transaction_failed_ = false;
 };
 
