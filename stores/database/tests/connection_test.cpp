@@ -41,6 +41,37 @@ TEST(Connection, FailuresCarrySqliteMessageAndConstraintKind) {
   EXPECT_EQ(null.error().constraint, ConstraintKind::NotNull);
 }
 
+TEST(Connection, ConstraintFailuresAreToldByKind) {
+  auto conn = Connection::open(":memory:");
+  ASSERT_TRUE(conn.has_value());
+  auto& c = **conn;
+  ASSERT_TRUE(c.execute_batch(
+      "CREATE TABLE p(id INTEGER PRIMARY KEY, n INTEGER CHECK (n > 0));"
+      "CREATE TABLE r(p_id INTEGER REFERENCES p(id));"
+      "CREATE TABLE g(v TEXT);"
+      "CREATE TRIGGER g_guard BEFORE INSERT ON g BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+      "INSERT INTO p VALUES (1, 1);"));
+  struct Case {
+    const char* sql;
+    ConstraintKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"INSERT INTO p VALUES (1, 2)", ConstraintKind::Unique, "UNIQUE constraint failed: p.id"},
+      {"INSERT INTO p VALUES (2, 0)", ConstraintKind::Check, "CHECK constraint failed: n > 0"},
+      {"INSERT INTO r VALUES (9)", ConstraintKind::ForeignKey, "FOREIGN KEY constraint failed"},
+      {"INSERT INTO g VALUES ('x')", ConstraintKind::None, "refused"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sql);
+    auto r = c.execute_batch(k.sql);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().is_database_error());
+    EXPECT_EQ(r.error().constraint, k.kind);
+    EXPECT_EQ(r.error().to_string(), k.text);
+  }
+}
+
 TEST(Connection, OpenFailureIsReported) {
   auto conn = Connection::open("/nonexistent-dir/sub/x.db");
   ASSERT_FALSE(conn.has_value());
