@@ -119,6 +119,19 @@ TEST_F(FrameTest, BusyReadsAreRetriedTwiceThenFail) {
   }
 }
 
+TEST_F(FrameTest, EmptyIdListsAreAnsweredWithoutAConnection) {
+  auto fresh = ClipDatabase::open(path("fresh.db"), options());
+  ASSERT_TRUE(fresh) << fresh.error().to_string();
+  EXPECT_TRUE(ok(fresh->read_pinned_at_many({})).empty());
+  ok(fresh->delete_clips({}));
+  ok(fresh->delete_history_rows({}));
+  HistoryPageQuery page;
+  page.ids = std::vector<std::string>{};
+  page.limit = 10;
+  EXPECT_TRUE(ok(fresh->read_history_page(std::move(page))).empty());
+  EXPECT_EQ(fresh->database().connection_count(), 0u);
+}
+
 TEST_F(FrameTest, ThrowingWorkFailsWithPanicAndTheHandleStaysUsable) {
   auto boom = [](Connection&) -> std::expected<int, QueryError> {
     throw std::runtime_error("boom");
