@@ -108,6 +108,39 @@ fs::path with_suffix(fs::path path, std::string_view suffix) {
   return path;
 }
 
+// Puts copies of the old journals and then of the old database at the current place.
+std::error_code place_copies(const fs::path& source, const fs::path& target) {
+  // Journals first, the database last: the database's arrival is what marks the move done.
+  for (std::string_view suffix : kJournalSuffixes) {
+    const fs::path from = with_suffix(source, suffix);
+    const fs::path to = with_suffix(target, suffix);
+    auto has_journal = present(from);
+    if (!has_journal) return has_journal.error();
+    if (*has_journal) {
+      if (auto ec = copy_durably(from, to)) return ec;
+      continue;
+    }
+    // A journal without its database is left over from an interrupted move; it belongs to
+    // no database and must not be applied to the one arriving now.
+    std::error_code ec;
+    fs::remove(to, ec);
+    if (ec) return ec;
+  }
+  return copy_durably(source, target);
+}
+
+// After a failed move: journal copies without their database must not meet a database
+// created here later. A database that did arrive keeps the journals copied with it, since
+// without them it would lack committed transactions.
+void take_back_journal_copies(const fs::path& target) {
+  auto arrived = present(target);
+  if (!arrived || *arrived) return;
+  for (std::string_view suffix : kJournalSuffixes) {
+    std::error_code ignored;
+    fs::remove(with_suffix(target, suffix), ignored);
+  }
+}
+
 }  // namespace
 
 std::expected<LegacyMove, std::error_code> move_legacy_store_file(const fs::path& data_dir,
@@ -122,28 +155,8 @@ std::expected<LegacyMove, std::error_code> move_legacy_store_file(const fs::path
   if (!old) return std::unexpected(old.error());
   if (!*old) return LegacyMove::NothingToMove;
 
-  // Journals first, the database last: the database's arrival is what marks the move done.
-  for (std::string_view suffix : kJournalSuffixes) {
-    const fs::path from = with_suffix(source, suffix);
-    const fs::path to = with_suffix(target, suffix);
-    auto has_journal = present(from);
-    if (!has_journal) return std::unexpected(has_journal.error());
-    if (*has_journal) {
-      if (auto ec = copy_durably(from, to)) return std::unexpected(ec);
-      continue;
-    }
-    // A journal without its database is left over from an interrupted move; it belongs to
-    // no database and must not be applied to the one arriving now.
-    std::error_code ec;
-    fs::remove(to, ec);
-    if (ec) return std::unexpected(ec);
-  }
-  if (auto ec = copy_durably(source, target)) {
-    // Journal copies without their database must not meet a database created here later.
-    for (std::string_view suffix : kJournalSuffixes) {
-      std::error_code ignored;
-      fs::remove(with_suffix(target, suffix), ignored);
-    }
+  if (auto ec = place_copies(source, target)) {
+    take_back_journal_copies(target);
     return std::unexpected(ec);
   }
 

@@ -77,25 +77,34 @@ TEST_F(LegacyStoreFileTest, DropsAJournalLeftWithoutItsDatabase) {
   EXPECT_FALSE(fs::exists(new_file("-wal")));
 }
 
-// A move that fails part-way keeps the old files as they were and puts no database in place,
-// so the next start tries again from the same state.
+// A move that fails part-way keeps the old files as they were and puts nothing in place, not
+// even a journal copied before the failure, so the next start tries again from the same state.
 TEST_F(LegacyStoreFileTest, AFailedMoveLosesNothing) {
-  put(old_file(), "precious");
-  put(old_file("-wal"), "frames");
-  fs::create_directories(new_file(".tmp"));  // the database's temporary name is taken
+  // The temporary name that is taken, which makes that file's copy fail.
+  for (const char* blocked : {".tmp", "-journal.tmp"}) {
+    SCOPED_TRACE(blocked);
+    put(old_file(), "precious");
+    put(old_file("-wal"), "frames");
+    put(old_file("-journal"), "pages");
+    fs::create_directories(new_file(blocked));
 
-  auto result = move_legacy_store_file(dir_, "clips.db");
-  ASSERT_FALSE(result.has_value());
-  EXPECT_TRUE(result.error());
-  EXPECT_FALSE(fs::exists(new_file()));
-  EXPECT_FALSE(fs::exists(new_file("-wal")));
-  EXPECT_EQ(get(old_file()), "precious");
-  EXPECT_EQ(get(old_file("-wal")), "frames");
+    auto result = move_legacy_store_file(dir_, "clips.db");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_TRUE(result.error());
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+      EXPECT_FALSE(fs::exists(new_file(suffix))) << suffix;
+    }
+    EXPECT_EQ(get(old_file()), "precious");
+    EXPECT_EQ(get(old_file("-wal")), "frames");
+    EXPECT_EQ(get(old_file("-journal")), "pages");
 
-  fs::remove(new_file(".tmp"));
-  EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::Moved);
-  EXPECT_EQ(get(new_file()), "precious");
-  EXPECT_EQ(get(new_file("-wal")), "frames");
+    fs::remove(new_file(blocked));
+    EXPECT_EQ(move_legacy_store_file(dir_, "clips.db"), LegacyMove::Moved);
+    EXPECT_EQ(get(new_file()), "precious");
+    EXPECT_EQ(get(new_file("-wal")), "frames");
+    EXPECT_EQ(get(new_file("-journal")), "pages");
+    for (const char* suffix : {"", "-wal", "-journal"}) fs::remove(new_file(suffix));
+  }
 }
 
 }  // namespace
