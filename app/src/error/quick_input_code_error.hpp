@@ -8,12 +8,12 @@
 
 namespace velmarin::app::quick_input_code {
 
-// Its one case prints as InvalidClip and reads "InvalidClipContent".
+// Its one case, InvalidClipContent, prints and reads as its name.
 struct QuickInputCodeError {
   std::string to_string() const { return "InvalidClipContent"; }
 
   friend std::string debug_form(const QuickInputCodeError&, base::debug::Style) {
-    return "InvalidClip";
+    return "InvalidClipContent";
   }
 };
 

@@ -87,6 +87,9 @@ std::vector<Case> cases() {
       {AppError::ZivoVaz{kit::KitError{
            kit::KitError::Keychain{kc::KeychainError{kc::KeychainError::NoPrivateKey{}}}}},
        9, "ZivoVaz: Keychain: NoPrivateKey", "ZivoVaz(Keychain(NoPrivateKey))"},
+      {AppError::ZivoVaz{kit::KitError{kit::KitError::VacuumBusy{}}}, 9,
+       "ZivoVaz: VacuumBusy: database is locked during VACUUM, please retry later",
+       "ZivoVaz(VacuumBusy)"},
       {AppError::Path{boxed("StripPrefix: prefix not found")}, 10,
        "Path: StripPrefix: prefix not found", "Path(Inner)"},
       {AppError::UrlParse{"relative URL without a base"}, 11,
@@ -120,7 +123,7 @@ std::vector<Case> cases() {
       {AppError::QuickInput{window::QuickInputWindowError::MonitorNotFound}, 26,
        "QuickInput: MonitorNotFound", "QuickInput(MonitorNotFound)"},
       {AppError::QuickInputCode{}, 27, "QuickInputCode: InvalidClipContent",
-       "QuickInputCode(InvalidClip)"},
+       "QuickInputCode(InvalidClipContent)"},
       {AppError::KeyboardInput{boxed("Input simulation error: Unsupported platform")}, 28,
        "KeyboardInput: Input simulation error: Unsupported platform", "KeyboardInput(Inner)"},
       {AppError::Workspace{"ShellExecuteW failed"}, 29, "Workspace: ShellExecuteW failed",

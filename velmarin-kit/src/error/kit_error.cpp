@@ -5,7 +5,7 @@
 namespace velmarin::kit {
 namespace {
 
-constexpr std::array<std::string_view, 1> kNames = {"Keychain"};
+constexpr std::array<std::string_view, 2> kNames = {"Keychain", "VacuumBusy"};
 
 }  // namespace
 
@@ -13,7 +13,12 @@ std::string_view KitError::variant_name() const {
   return base::variant_error::case_name(value_, kNames);
 }
 
-std::string KitError::to_string() const { return base::variant_error::display(value_, kNames); }
+std::string KitError::to_string() const {
+  if (std::holds_alternative<VacuumBusy>(value_)) {
+    return "VacuumBusy: database is locked during VACUUM, please retry later";
+  }
+  return base::variant_error::display(value_, kNames);
+}
 
 std::string debug_form(const KitError& error, base::debug::Style style) {
   return base::variant_error::printed(error.value(), kNames, style);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The core library's error: one case per area, each carrying that area's error. Its text is
-// the case name, ": " and the inner error's text ("Keychain: Query: mcp.token.a, ...").
+// the case name, ": " and the inner error's text ("Keychain: Query: mcp.token.a, ..."), or a
+// fixed sentence ("VacuumBusy: database is locked during VACUUM, please retry later").
 // Cases join as their areas are written.
 
 #include <array>
@@ -22,8 +23,10 @@ class KitError {
   struct Keychain {
     keychain::KeychainError error;
   };
+  // A VACUUM found the database locked; its text is a fixed sentence asking to retry.
+  struct VacuumBusy {};
 
-  using Variant = std::variant<Keychain>;
+  using Variant = std::variant<Keychain, VacuumBusy>;
 
   template <class V>
   requires std::is_constructible_v<Variant, V&&> &&
