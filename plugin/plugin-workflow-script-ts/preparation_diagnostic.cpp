@@ -45,4 +45,8 @@ std::string debug_form(const PreparationDiagnostic& diagnostic, Style style) {
       .finish();
 }
 
+std::string does_not_compile_message(const std::vector<PreparationDiagnostic>& diagnostics) {
+  return "the workflow does not compile: " + base::debug::form(diagnostics, Style::Plain);
+}
+
 }  // namespace velmarin::workflow_script

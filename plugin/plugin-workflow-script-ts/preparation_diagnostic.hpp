@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
@@ -54,6 +55,10 @@ std::string debug_form(const SourceLocation& location, base::debug::Style style)
 std::string debug_form(const SourceRange& range, base::debug::Style style);
 // "PreparationDiagnostic { code: ParseError, message: \"...\", range: None }"
 std::string debug_form(const PreparationDiagnostic& diagnostic, base::debug::Style style);
+
+// The plugin host's message for a workflow that does not compile: "the workflow does not
+// compile: " and the printed list of its diagnostics, "[d1, d2]".
+std::string does_not_compile_message(const std::vector<PreparationDiagnostic>& diagnostics);
 
 }  // namespace velmarin::workflow_script
 

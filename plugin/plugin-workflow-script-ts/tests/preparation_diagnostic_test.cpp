@@ -48,5 +48,25 @@ TEST(PreparationDiagnostic, AListPrintsInBracketsJoinedByCommas) {
   EXPECT_EQ(base::debug::form(std::vector<PreparationDiagnostic>{}, Style::Plain), "[]");
 }
 
+TEST(PreparationDiagnostic, AWorkflowThatDoesNotCompileNamesEveryDiagnostic) {
+  struct Case {
+    std::vector<PreparationDiagnostic> diagnostics;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{PreparationDiagnosticCode::ForbiddenGlobal, "eval", std::nullopt}},
+       "the workflow does not compile: [PreparationDiagnostic { code: ForbiddenGlobal, message: "
+       "\"eval\", range: None }]"},
+      {{{PreparationDiagnosticCode::ParseError, "a\nb", SourceRange{{2, 1}, {2, 3}}},
+        {PreparationDiagnosticCode::ResourceLimitExceeded, "too big", std::nullopt}},
+       "the workflow does not compile: [PreparationDiagnostic { code: ParseError, message: "
+       "\"a\\nb\", range: Some(SourceRange { start: SourceLocation { line: 2, column: 1 }, "
+       "end: SourceLocation { line: 2, column: 3 } }) }, PreparationDiagnostic { code: "
+       "ResourceLimitExceeded, message: \"too big\", range: None }]"},
+      {{}, "the workflow does not compile: []"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(does_not_compile_message(c.diagnostics), c.message);
+}
+
 }  // namespace
 }  // namespace velmarin::workflow_script
