@@ -3,9 +3,11 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "base/utf8.hpp"
 #include "velmarin-kit/src/utils/logging.hpp"
 
 namespace velmarin::kit::utils::logging {
@@ -43,6 +45,13 @@ void append_head(std::string& line, std::string_view timestamp, Level level,
   append_rewritten_target(line, target);
   line.push_back(' ');
   line += event;
+}
+
+// Log outputs take text: bytes that are not UTF-8 (from a clip, a file name, a peer) are
+// shown as U+FFFD rather than written raw.
+std::string as_text(std::string line) {
+  if (base::is_valid_utf8(line)) return line;
+  return base::utf8_lossy(line);
 }
 
 void append_field(std::string& line, std::string_view key, std::string_view value) {
@@ -98,7 +107,7 @@ std::string format_record_line(const base::log::Record& record, std::string_view
               collected.event.value_or("-"));
   for (const auto& [key, value] : collected.fields) append_field(line, key, value);
   if (!record.message.empty()) append_field(line, "msg", record.message);
-  return line;
+  return as_text(std::move(line));
 }
 
 std::string format_record_line(const base::log::Record& record) {
@@ -112,7 +121,7 @@ std::string format_repeat_summary(std::string_view timestamp, std::string_view s
   append_head(line, timestamp, entry.level, source, entry.target, entry.event);
   for (const auto& f : entry.fields) append_field(line, f.key, f.value);
   fmt::format_to(std::back_inserter(line), " repeated={}", entry.count);
-  return line;
+  return as_text(std::move(line));
 }
 
 }  // namespace velmarin::kit::utils::logging

@@ -8,7 +8,8 @@
 // turned into "."), event name ("-" without one), the other fields as key=value in emission
 // order, and the message last. A value is written bare unless it is empty or holds a blank,
 // a double quote, "=" or a backslash; then it is quoted, with tab, line feed, carriage return,
-// double quote and backslash escaped, so a line never breaks.
+// double quote and backslash escaped, so a line never breaks. Bytes of a finished line that
+// are not UTF-8 are shown as U+FFFD.
 
 #include <chrono>
 #include <cstdint>

@@ -104,6 +104,13 @@ TEST(LogLine, TokensInOrder) {
       {"values quoted, keys never",
        {Level::Warn, "t", "", {{"odd key", "a=b"}, {"empty", ""}, {"nl", "x\ny"}}},
        R"(2024-05-01T09:30:00.125+08:00 W windows/app t - odd key="a=b" empty="" nl="x\ny")"},
+      {"bytes that are not UTF-8 are shown as U+FFFD",
+       {Level::Info,
+        "velmarin_kit::file\xC3",
+        "caf\xC3",
+        {{"path", "a\xFF b"}, {"cut", "x\xE2\x80"}}},
+       "2024-05-01T09:30:00.125+08:00 I windows/app file\uFFFD - path=\"a\uFFFD b\" "
+       "cut=x\uFFFD msg=caf\uFFFD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_record_line(c.record, kTs), c.line) << c.name;
@@ -147,6 +154,9 @@ TEST(LogRepeat, SummaryEndsInTheCount) {
   EXPECT_EQ(
       format_repeat_summary(kTs, "windows/app", entry),
       R"(2024-05-01T09:30:00.125+08:00 W windows/app history intent.set_failed clip=abc reason="two words" repeated=3)");
+  const RepeatEntry broken{Level::Info, "t", "e", {{"name", "\xFF"}}, 2};
+  EXPECT_EQ(format_repeat_summary(kTs, "windows/app", broken),
+            "2024-05-01T09:30:00.125+08:00 I windows/app t e name=\uFFFD repeated=2");
   const RepeatEntry bare{Level::Error, "Velmarin::runtime", "x.y", {}, 4294967295u};
   EXPECT_EQ(format_repeat_summary(kTs, "linux/test", bare),
             "2024-05-01T09:30:00.125+08:00 E linux/test Velmarin.runtime x.y repeated=4294967295");
