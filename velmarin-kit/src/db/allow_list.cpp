@@ -31,12 +31,17 @@ struct ChunkTransaction {
     return conn.execute_batch(nested ? std::string("RELEASE ") + kSavepoint : "COMMIT");
   }
 
-  // The rollback's own failure replaces `cause` unless the connection was already broken.
+  // The rollback's own failure replaces `cause`, unless there was nothing left to undo: SQLite
+  // ends the whole transaction itself on some failures (a full disk, a RAISE(ROLLBACK)), and
+  // then `cause` is what went wrong. A rollback that fails with the transaction still open
+  // leaves the connection unfit for further work.
   QueryError roll_back(QueryError cause) {
+    if (conn.transaction_failed() || !conn.in_transaction()) return cause;
     auto undone = conn.execute_batch(
         nested ? std::string("ROLLBACK TO ") + kSavepoint + "; RELEASE " + kSavepoint : "ROLLBACK");
-    if (!undone && !conn.transaction_failed()) return std::move(undone).error();
-    return cause;
+    if (undone || !conn.in_transaction()) return cause;
+    conn.mark_transaction_failed();
+    return std::move(undone).error();
   }
 };
 

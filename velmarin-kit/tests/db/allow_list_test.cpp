@@ -63,21 +63,44 @@ TEST_F(AllowList, InsideATransactionItUsesASavepoint) {
   EXPECT_EQ(listed(), Lines{"a"});
 }
 
+// ABORT leaves the chunk's transaction for the fill to roll back; ROLLBACK ends it inside
+// SQLite first, as a full disk can. Either way the insert's own error is what the fill reports.
 TEST_F(AllowList, AFailedChunkIsRolledBackAndEarlierChunksStay) {
+  for (const char* raise : {"ABORT", "ROLLBACK"}) {
+    SCOPED_TRACE(raise);
+    ASSERT_TRUE(fill_history_allow_list(*conn_, {}));
+    exec(std::string("CREATE TEMP TRIGGER refuse BEFORE INSERT ON temp_history_whitelist WHEN "
+                     "NEW.id = 'bad' BEGIN SELECT RAISE(") +
+         raise + ", 'forced failure'); END");
+    std::vector<std::string> ids;
+    for (int i = 0; i < 900; ++i) ids.push_back("ok" + std::to_string(i));
+    ids.push_back("fine");
+    ids.push_back("bad");
+    auto r = fill_history_allow_list(*conn_, ids);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), "forced failure");
+    EXPECT_FALSE(conn_->in_transaction());
+    EXPECT_FALSE(conn_->transaction_failed());
+    EXPECT_EQ(one("SELECT count(*) FROM temp_history_whitelist"), "900");
+    EXPECT_EQ(one("SELECT count(*) FROM temp_history_whitelist WHERE id = 'fine'"), "0");
+    exec("DROP TRIGGER refuse");
+  }
+}
+
+// Inside the caller's transaction a ROLLBACK raised by the insert ends that transaction too:
+// there is no savepoint left to undo, and the insert's error is reported.
+TEST_F(AllowList, AFailureThatEndsTheCallersTransactionReportsTheInsertError) {
   ASSERT_TRUE(fill_history_allow_list(*conn_, {}));
   exec(
       "CREATE TEMP TRIGGER refuse BEFORE INSERT ON temp_history_whitelist WHEN NEW.id = 'bad' "
-      "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
-  std::vector<std::string> ids;
-  for (int i = 0; i < 900; ++i) ids.push_back("ok" + std::to_string(i));
-  ids.push_back("fine");
-  ids.push_back("bad");
+      "BEGIN SELECT RAISE(ROLLBACK, 'forced failure'); END");
+  exec("BEGIN");
+  const std::vector<std::string> ids{"a", "bad"};
   auto r = fill_history_allow_list(*conn_, ids);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().to_string(), "forced failure");
   EXPECT_FALSE(conn_->in_transaction());
-  EXPECT_EQ(one("SELECT count(*) FROM temp_history_whitelist"), "900");
-  EXPECT_EQ(one("SELECT count(*) FROM temp_history_whitelist WHERE id = 'fine'"), "0");
+  EXPECT_FALSE(conn_->transaction_failed());
 }
 
 TEST_F(AllowList, EachConnectionHasItsOwnList) {
