@@ -64,6 +64,25 @@ TEST_F(TombstonesTest, AFailedReadIsAnErrorNotAnEmptyAnswer) {
             "Database: Query: no such table: tombstones");
 }
 
+TEST_F(TombstonesTest, AFailureInALaterChunkLeavesNoPartialAnswer) {
+  std::vector<std::string> ids;
+  sql("BEGIN");
+  for (int i = 0; i < 1801; ++i) {
+    ids.push_back("t" + std::to_string(i));
+    tombstone(ids.back(), "clip", 1, false);
+  }
+  sql("COMMIT");
+  // The row of t1000 (second chunk) cannot be judged: reading its flag raises an error.
+  sql("ALTER TABLE tombstones RENAME TO stored_tombstones");
+  sql("CREATE VIEW tombstones AS SELECT id, kind, deleted_at, CASE WHEN id = 't1000' THEN "
+      "json('not json') ELSE cloud_confirmed END AS cloud_confirmed FROM stored_tombstones");
+  EXPECT_EQ(ok(clips->read_tombstones({"t1", "t2"})), (TombstoneSet{"t1", "t2"}));
+  for (const std::string& failure :
+       {err(clips->read_tombstones(ids)), err(clips->import_tombstone_check(ids))}) {
+    EXPECT_EQ(failure, "Database: Query: malformed JSON");
+  }
+}
+
 TEST_F(TombstonesTest, ConfirmMarksOnlyAnExistingTombstone) {
   tombstone("a", "doc", 42, false);
   ok(clips->confirm_tombstones("a"));
