@@ -18,7 +18,8 @@
 //   declaration order and the first required one absent fails with "missing field".
 // - an array (unless object_only()): the values in field order; trailing defaulted fields may
 //   be left off; a shorter array fails with "invalid length N, expected struct X with K
-//   elements"; a longer one with the path's own text.
+//   elements", N being the position of the first field left without a value (defaulted
+//   fields before it count); a longer one with the path's own text.
 // - anything else: "invalid type: <found>, expected struct X".
 // Writing: an object with the keys in declaration order, skip rules applied.
 
@@ -128,23 +129,19 @@ class RecordForm {
 
   Result<void> read_array(Source& s, T& out, const Shape& shape) const {
     VELMARIN_TRY(s.begin_array());
-    std::size_t count = 0;
     bool ended = false;
     auto one = [&]<std::size_t I>() -> Result<void> {
       const auto& f = std::get<I>(fields_);
       if (!ended) ended = !VELMARIN_TRY(s.next_element());
-      if (!ended) {
-        VELMARIN_TRY(f.codec.read(s, out.*f.member));
-        ++count;
-        return {};
-      }
+      if (!ended) return f.codec.read(s, out.*f.member);
       using FieldType = std::remove_cvref_t<decltype(f)>;
       if constexpr (FieldType::has_default) {
         f.fill_missing(out);
         return {};
       } else {
-        return std::unexpected(
-            Error::invalid_length(count, with_elements(shape.type.text(), kFields)));
+        // The length named is the position of the field that has no value: defaulted fields
+        // the array ended before still count, so [a, b] for fields a, b, c = default, d gives 3.
+        return std::unexpected(Error::invalid_length(I, with_elements(shape.type.text(), kFields)));
       }
     };
     Result<void> r{};

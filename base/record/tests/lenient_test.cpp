@@ -97,8 +97,9 @@ TEST(Lenient, TheWholeReadFailsOnlyForTheseReasons) {
       {R"({"copy_sound":tru})", "expected ident"},
       {R"({"unknown":[1,}, "copy_sound":true})", "expected value"},
       {R"({"copy_sound":true,"copy_sound":false})", "duplicate field `copy_sound`"},
-      // The array form needs every optional field without a default.
-      {R"([true])", "invalid length 1, expected struct AppPreferences with 11 elements"},
+      // The array form needs every optional field without a default; the length named is the
+      // position of the first one (the defaulted fields before it count).
+      {R"([true])", "invalid length 4, expected struct AppPreferences with 11 elements"},
       {R"(5)", "invalid type: integer `5`, expected struct AppPreferences"},
       {R"({} x)", "trailing characters"},
   };

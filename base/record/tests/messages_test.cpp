@@ -219,6 +219,15 @@ TEST(Messages, InvalidLengthOfArrays) {
       {R"(["p","f","u"])", as<RecentFunction>(), "ok"},
       {R"(["p","f"])", as<RecentFunction>(),
        "invalid length 2, expected struct RecentFunction with 4 elements"},
+      // A defaulted field the array ended before counts: the length named is the position of
+      // the first field that has no value.
+      {R"(["both",[]])", as<ItemFilter>(),
+       "invalid length 3, expected struct ItemFilter with 6 elements"},
+      {R"(["both"])", as<ItemFilter>(),
+       "invalid length 1, expected struct ItemFilter with 6 elements"},
+      {R"(["both",[],"app",null,null])", as<ItemFilter>(),
+       "invalid length 5, expected struct ItemFilter with 6 elements"},
+      {R"(["both",[],"any",null,null,true])", as<ItemFilter>(), "ok"},
       {R"({"kind":"computed","hex":"00"})", as<ContentHash>(), "missing field `algo`"},
       {R"(["x_cha_cha20_poly1305",[1,2,3]])", as<Encryption>(),
        "invalid length 3, expected an array of length 16"},

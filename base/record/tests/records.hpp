@@ -397,6 +397,25 @@ constexpr auto json_form(tag<IconSet>) {
                               field("sides", &IconSet::sides).or_default());
 }
 
+// A defaulted field between required ones: its position still counts in length messages.
+struct ItemFilter {
+  Side scope = Side::Both;
+  std::vector<std::string> preview_types;
+  std::string source_app = "any";
+  std::optional<TimeOfDay> time_range;
+  std::optional<std::uint64_t> min_bytes;
+  bool exclude_protected = false;
+  friend bool operator==(const ItemFilter&, const ItemFilter&) = default;
+};
+constexpr auto json_form(tag<ItemFilter>) {
+  return record_form<ItemFilter>("ItemFilter", field("scope", &ItemFilter::scope),
+                                 field("preview_types", &ItemFilter::preview_types),
+                                 field("source_app", &ItemFilter::source_app).defaults_to("any"),
+                                 field("time_range", &ItemFilter::time_range),
+                                 field("min_bytes", &ItemFilter::min_bytes),
+                                 field("exclude_protected", &ItemFilter::exclude_protected));
+}
+
 // ---- a settings file: read key by key, never failing on a value ---------------------------
 
 enum class Appearance { System, Light, Dark };
