@@ -17,6 +17,17 @@ class TombstonesTest : public testing::ClipDatabaseTest {
     sql("INSERT INTO tombstones (id, kind, deleted_at, cloud_confirmed) VALUES ('" + id + "', '" +
         kind + "', " + std::to_string(deleted_at) + ", " + (confirmed ? "1" : "0") + ")");
   }
+  // Unconfirmed clip tombstones t0, t1, ...: enough ids for several chunks.
+  std::vector<std::string> many_unconfirmed(int n) {
+    std::vector<std::string> ids;
+    sql("BEGIN");
+    for (int i = 0; i < n; ++i) {
+      ids.push_back("t" + std::to_string(i));
+      tombstone(ids.back(), "clip", 1, false);
+    }
+    sql("COMMIT");
+    return ids;
+  }
 };
 
 TEST_F(TombstonesTest, LivenessByConfirmationAndAge) {
@@ -39,13 +50,7 @@ TEST_F(TombstonesTest, RepeatedAndManyIds) {
   tombstone("a", "clip", 1, false);
   EXPECT_EQ(ok(clips->read_tombstones({"a", "a", "b", "a"})), (TombstoneSet{"a"}));
 
-  std::vector<std::string> ids;
-  sql("BEGIN");
-  for (int i = 0; i < 1801; ++i) {
-    ids.push_back("t" + std::to_string(i));
-    tombstone(ids.back(), "clip", 1, false);
-  }
-  sql("COMMIT");
+  const std::vector<std::string> ids = many_unconfirmed(1801);
   EXPECT_EQ(ok(clips->import_tombstone_check(ids)).size(), 1801u);
 }
 
@@ -65,13 +70,7 @@ TEST_F(TombstonesTest, AFailedReadIsAnErrorNotAnEmptyAnswer) {
 }
 
 TEST_F(TombstonesTest, AFailureInALaterChunkLeavesNoPartialAnswer) {
-  std::vector<std::string> ids;
-  sql("BEGIN");
-  for (int i = 0; i < 1801; ++i) {
-    ids.push_back("t" + std::to_string(i));
-    tombstone(ids.back(), "clip", 1, false);
-  }
-  sql("COMMIT");
+  const std::vector<std::string> ids = many_unconfirmed(1801);
   // The row of t1000 (second chunk) cannot be judged: reading its flag raises an error.
   sql("ALTER TABLE tombstones RENAME TO stored_tombstones");
   sql("CREATE VIEW tombstones AS SELECT id, kind, deleted_at, CASE WHEN id = 't1000' THEN "
