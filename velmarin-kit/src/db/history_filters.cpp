@@ -61,7 +61,8 @@ void add_filter_conditions(std::optional<q::Condition>& so_far, const HistoryRow
         }
         break;
       case FilterPart::SourceAppIdOnly:
-        add_eq(so_far, hi::source_app_id, f.source_app_id);
+        // Choosing items without a source application sets aside the id, here too.
+        if (!f.without_source_app) add_eq(so_far, hi::source_app_id, f.source_app_id);
         break;
       case FilterPart::SourceAppIdOrNone:
         if (f.without_source_app) {

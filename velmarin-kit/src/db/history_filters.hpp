@@ -60,7 +60,7 @@ enum class FilterPart {
   Pin,
   Time,
   Size,
-  SourceAppIdOnly,    // only an application id adds a condition
+  SourceAppIdOnly,    // only an application id adds a condition, and only without the choice
   SourceAppIdOrNone,  // "without a source application" first, else the id
   Site,
   Device,

@@ -222,6 +222,21 @@ TEST_F(ClipsDb, FilteredReadsUseTheirOwnPartsAndOrder) {
             " FROM `history_index` WHERE ((1=0) AND (`history_index`.`preview_type` IN (?)))"});
 }
 
+// The per-day counts and the query page take an application id but have no "without a source
+// application" condition: that choice adds nothing there, and the id it overrides neither.
+TEST_F(ClipsDb, WithoutSourceAppIgnoresTheIdWhereOnlyAnIdIsOffered) {
+  history("with_app", "clip", 10, 1, ", source_app_id", ", 'app'");
+  history("no_app", "clip", 20, 1);
+  HistoryRowFilter f;
+  f.without_source_app = true;
+  f.source_app_id = "app";
+  EXPECT_EQ(filtered_updated_times(*conn_, f).value().size(), 2u);
+  f.ids = std::vector<std::string>{"with_app", "no_app"};
+  EXPECT_EQ(query_page_rows(*conn_, f).value().size(), 2u);
+  f.without_source_app = false;
+  EXPECT_EQ(ids_of(query_page_rows(*conn_, f).value()), Lines{"with_app"});
+}
+
 TEST_F(ClipsDb, ClipListingsByPinAndTime) {
   history("p1", "clip", 10, 1, ", pinned_at", ", 100");
   history("p2", "clip", 20, 1, ", pinned_at", ", 200");
