@@ -130,7 +130,11 @@ constexpr auto unit_enum(std::string_view name, C... cases) {
 
 namespace body {
 
-struct Unit {};
+struct Unit {
+  // Internally tagged enums only: values after the name in the array form are ignored instead
+  // of refused.
+  bool ignores_rest = false;
+};
 
 // The content is Alt itself.
 struct Whole {};
@@ -180,6 +184,14 @@ struct Case {
   constexpr Case object_only() const {
     Case c = *this;
     c.body.form = body.form.object_only();
+    return c;
+  }
+  // For unit variants of internally tagged enums: values after the name in the array form are
+  // ignored (by default they fail as too many).
+  constexpr Case ignores_rest() const {
+    static_assert(std::is_same_v<Body, body::Unit>, "ignores_rest is for unit variants");
+    Case c = *this;
+    c.body.ignores_rest = true;
     return c;
   }
 };
@@ -289,6 +301,18 @@ struct CaseTable {
   static bool is_unit(std::size_t ci) {
     return dispatch<kCases>(ci, [&]<std::size_t I>() {
       return is_unit_body<typename std::tuple_element_t<I, std::tuple<C...>>::body_type>;
+    });
+  }
+
+  // Whether case `ci` is a unit variant that refuses values after its name in an array.
+  bool unit_refuses_rest(std::size_t ci) const {
+    return dispatch<kCases>(ci, [&]<std::size_t I>() -> bool {
+      using B = typename std::tuple_element_t<I, std::tuple<C...>>::body_type;
+      if constexpr (is_unit_body<B>) {
+        return !std::get<I>(cases).body.ignores_rest;
+      } else {
+        return false;
+      }
     });
   }
 

@@ -8,7 +8,8 @@
 //   A missing tag fails with "missing field `tag`"; a tag that is not a string with "invalid
 //   type: ..., expected variant identifier" (a buffered value may give the variant's index);
 //   any other value with "invalid type: ..., expected internally tagged enum X". Unit variants
-//   ignore the other keys, but take no values after their name in the array form. A newtype case
+//   ignore the other keys, but take no values after their name in the array form (unless
+//   declared with .ignores_rest(), which ignores those values too). A newtype case
 //   must hold a record, whose fields stand beside the tag.
 //
 // adjacent_enum(name, tag, content, cases...): {"tag": name, "content": ...}; when the content
@@ -74,8 +75,9 @@ class InternalEnumForm {
       return std::unexpected(s.invalid_type(expectation()));
     }
     ContentSource buffered(std::move(content));
-    if (t == Token::array && Table::is_unit(ci)) {
-      // A unit variant has no fields: values after its name are too many.
+    if (t == Token::array && table_.unit_refuses_rest(ci)) {
+      // A unit variant has no fields: values after its name are too many, unless it says it
+      // ignores them.
       VELMARIN_TRY(buffered.begin_array());
       if (auto r = buffered.end_array(); !r) return std::unexpected(s.locate(std::move(r.error())));
     }

@@ -296,6 +296,21 @@ constexpr auto json_form(tag<Trigger>) {
       unit_variant<Manual>("Manual", "manual"));
 }
 
+// A unit variant that ignores whatever follows its name in the array form.
+struct GlobalScope {
+  friend bool operator==(const GlobalScope&, const GlobalScope&) = default;
+};
+struct PluginScope {
+  std::string plugin;
+  friend bool operator==(const PluginScope&, const PluginScope&) = default;
+};
+using SettingsScope = std::variant<GlobalScope, PluginScope>;
+constexpr auto json_form(tag<SettingsScope>) {
+  return internal_enum<SettingsScope>(
+      "SettingsScope", "scope", unit_variant<GlobalScope>("Global", "global").ignores_rest(),
+      struct_variant<PluginScope>("Plugin", "plugin", field("plugin", &PluginScope::plugin)));
+}
+
 struct Computed {
   HashAlgo algo{};
   std::string hex;

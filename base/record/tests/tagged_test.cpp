@@ -38,6 +38,22 @@ TEST(Tagged, InternallyTaggedReadsTheTagWhereverItStands) {
   }
 }
 
+TEST(Tagged, AUnitVariantMayIgnoreValuesAfterItsName) {
+  for (auto p : kAllPaths) {
+    EXPECT_EQ(read_ok<SettingsScope>(p, R"(["global",1,2])"), SettingsScope{GlobalScope{}});
+    EXPECT_EQ(read_ok<SettingsScope>(p, R"({"scope":"global","plugin":5})"),
+              SettingsScope{GlobalScope{}});
+    EXPECT_EQ(read_ok<SettingsScope>(p, R"(["plugin","x"])"), SettingsScope{PluginScope{"x"}});
+    EXPECT_EQ(message_on<SettingsScope>(p, R"(["plugin","x","y"])"),
+              "invalid length 2, expected 1 element in sequence");
+    EXPECT_EQ(message_on<SettingsScope>(p, R"(["plugin"])"),
+              "invalid length 0, expected struct variant SettingsScope::Plugin with 1 element");
+    // Without the declaration the values are refused.
+    EXPECT_EQ(message_on<ContentHash>(p, R"(["unknown",1])"),
+              "invalid length 1, expected 0 elements in sequence");
+  }
+}
+
 TEST(Tagged, MalformedContentAfterAKeyFailsTheRead) {
   auto r = read_text<Trigger>(R"({"type":"once","x":[1,)");
   ASSERT_FALSE(r.has_value());
