@@ -49,7 +49,8 @@
 // skip_if(pred), lenient(fallback), with(codec) (e.g. with(Usize{}) for a count whose messages
 // name "usize"). Record options (record_form.hpp):
 // object_only(), refuse_unknown(). Enums (enum_form.hpp, tagged_form.hpp): unit_enum,
-// external_enum, internal_enum, adjacent_enum, untagged_enum, Maybe<T>. Own value shapes:
+// external_enum, internal_enum, adjacent_enum, untagged_enum, Maybe<T>; case options reads(...),
+// refuse_unknown(), object_only(), ignores_rest(). Own value shapes:
 // specialise Codec<T> (codec.hpp) on top of a Source (source.hpp).
 //
 // Messages, as readers produce them:
