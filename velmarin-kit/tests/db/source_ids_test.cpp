@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace velmarin::kit::db {
@@ -12,6 +13,9 @@ struct NormalizeCase {
   std::string input;
   std::string expected;
 };
+
+// Named in test output by the case name rather than the struct's raw bytes.
+void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
 
 class NormalizeSenderText : public ::testing::TestWithParam<NormalizeCase> {};
 
