@@ -83,9 +83,7 @@ std::expected<void, QueryError> apply_entry(Connection& conn, const MigrationEnt
     return {};
   };
   auto done = steps();
-  if (!done && in_tx && conn.in_transaction()) {
-    if (!conn.execute_batch("ROLLBACK")) conn.mark_transaction_failed();
-  }
+  if (!done && in_tx) (void)roll_back(conn);
   return done;
 }
 

@@ -1,5 +1,6 @@
 #include "stores/database/transaction.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace velmarin::database {
@@ -40,6 +41,15 @@ std::expected<void, QueryError> commit_or_roll_back(Connection& conn) {
 std::expected<void, QueryError> roll_back(Connection& conn) {
   if (!conn.in_transaction()) return {};
   auto undone = run_fixed(conn, "ROLLBACK");
+  if (!undone) conn.mark_transaction_failed();
+  return undone;
+}
+
+std::expected<void, QueryError> roll_back_to_savepoint(Connection& conn, std::string_view name) {
+  if (!conn.in_transaction()) return {};
+  std::string sql = "ROLLBACK TO ";
+  sql.append(name).append("; RELEASE ").append(name);
+  auto undone = conn.execute_batch(sql);
   if (!undone) conn.mark_transaction_failed();
   return undone;
 }

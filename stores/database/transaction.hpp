@@ -4,6 +4,7 @@
 // after success, "ROLLBACK" after failure.
 
 #include <expected>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +22,9 @@ std::expected<void, QueryError> commit_or_roll_back(Connection& conn);
 // "ROLLBACK" after failed work; its own failure marks the connection broken. A transaction
 // that SQLite already ended itself (a full disk, an I/O error) needs none.
 std::expected<void, QueryError> roll_back(Connection& conn);
+// "ROLLBACK TO" and "RELEASE" of the savepoint `name` after failed work inside the caller's
+// transaction, by the same rules as roll_back.
+std::expected<void, QueryError> roll_back_to_savepoint(Connection& conn, std::string_view name);
 
 template <class F>
 auto run_in_immediate_transaction(Connection& conn, F& work)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/expected.hpp"
+#include "stores/database/transaction.hpp"
 #include "stores/query/query.hpp"
 #include "velmarin-kit/src/db/id_lists.hpp"
 
@@ -31,16 +32,14 @@ struct ChunkTransaction {
     return conn.execute_batch(nested ? std::string("RELEASE ") + kSavepoint : "COMMIT");
   }
 
-  // The rollback's own failure replaces `cause`, unless there was nothing left to undo: SQLite
-  // ends the whole transaction itself on some failures (a full disk, a RAISE(ROLLBACK)), and
-  // then `cause` is what went wrong. A rollback that fails with the transaction still open
-  // leaves the connection unfit for further work.
+  // The rollback's own failure replaces `cause`. When SQLite has already ended the whole
+  // transaction itself (a full disk, a RAISE(ROLLBACK)), there is nothing to undo and `cause`
+  // is what went wrong.
   QueryError roll_back(QueryError cause) {
-    if (conn.transaction_failed() || !conn.in_transaction()) return cause;
-    auto undone = conn.execute_batch(
-        nested ? std::string("ROLLBACK TO ") + kSavepoint + "; RELEASE " + kSavepoint : "ROLLBACK");
-    if (undone || !conn.in_transaction()) return cause;
-    conn.mark_transaction_failed();
+    if (conn.transaction_failed()) return cause;
+    auto undone =
+        nested ? database::roll_back_to_savepoint(conn, kSavepoint) : database::roll_back(conn);
+    if (undone) return cause;
     return std::move(undone).error();
   }
 };
