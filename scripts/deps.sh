@@ -25,6 +25,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   librust-blake3-dev
+  libre2-dev
 )
 
 sqlite_pkg="better-sqlite3@13.2.0"
