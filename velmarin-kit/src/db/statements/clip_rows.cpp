@@ -1,0 +1,175 @@
+#include "velmarin-kit/src/db/clip_rows.hpp"
+
+#include "base/expected.hpp"
+#include "stores/sql/sql.hpp"
+#include "velmarin-kit/src/db/history_index.hpp"
+#include "velmarin-kit/src/db/id_lists.hpp"
+#include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/schema/tables.hpp"
+
+namespace velmarin::kit::db {
+namespace {
+
+namespace clips = velmarin::kit::db::tables::clips;
+namespace hi = velmarin::kit::db::tables::history_index;
+using q::SqlType;
+
+q::Source clips_with_history() {
+  return q::inner_join(clips::table, hi::table, q::eq(hi::id, clips::id));
+}
+
+constexpr std::array kJoinedColumns{clips::id,       clips::change_time,     clips::change_count,
+                                    clips::item_ids, clips::source_language, hi::created_at,
+                                    hi::updated_at};
+
+std::expected<void, QueryError> insert_clip_row(Connection& conn, const ClipRow& row) {
+  const auto language = q::if_present(row.source_language, q::nullable_text);
+  const q::Statement st = q::insert_into(clips::table)
+                              .value(clips::id, q::text(row.id))
+                              .value(clips::change_time, q::big_int(row.change_time))
+                              .value(clips::change_count, q::big_int(row.change_count))
+                              .value(clips::item_ids, q::text(row.item_ids))
+                              .value(clips::source_language, language)
+                              .render();
+  VELMARIN_TRY(q::execute(conn, st));
+  return {};
+}
+
+}  // namespace
+
+std::string item_ids_text(const std::vector<std::vector<std::string>>& item_entry_ids) {
+  std::string out;
+  bool first_item = true;
+  for (const auto& entries : item_entry_ids) {
+    if (entries.empty()) continue;
+    if (!first_item) out += ';';
+    first_item = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (i) out += ',';
+      out += entries[i];
+    }
+  }
+  return out;
+}
+
+ClipRow clip_row_from_summary(const ClipSummaryFields& summary) {
+  return ClipRow{summary.id, summary.change_time, summary.change_count,
+                 item_ids_text(summary.item_entry_ids), summary.source_language};
+}
+
+std::expected<ClipRowWrite, QueryError> save_clip_row(Connection& conn, const ClipRow& row,
+                                                      std::optional<std::int64_t> time,
+                                                      const base::Clock& clock) {
+  static const q::Shape kExists{
+      q::select({q::exists(q::select(clips::all)
+                               .from(clips::table)
+                               .where(q::eq(clips::id, q::slot(SqlType::Text))))})
+          .render()};
+  const auto stored = VELMARIN_TRY(read_history_times(conn, row.id));
+  const std::int64_t now = time ? *time : clock.unix_millis();
+  const bool exists = VELMARIN_TRY(q::fetch_exists(conn, kExists, {q::text(row.id)}));
+  if (!exists) {
+    VELMARIN_TRY(insert_clip_row(conn, row));
+    return ClipRowWrite{now, RowWriteOutcome::Created, now};
+  }
+  if (!stored) {
+    VELMARIN_TRY(update_clip_row(conn, row));
+    return ClipRowWrite{now, RowWriteOutcome::Created, now};
+  }
+  if (stored->updated_at >= now) {
+    return ClipRowWrite{stored->updated_at, RowWriteOutcome::Unchanged, stored->created_at};
+  }
+  const std::int64_t changed = VELMARIN_TRY(update_clip_row(conn, row));
+  return ClipRowWrite{now, changed > 0 ? RowWriteOutcome::Updated : RowWriteOutcome::Unchanged,
+                      stored->created_at};
+}
+
+std::expected<std::int64_t, QueryError> update_clip_row(Connection& conn, const ClipRow& row) {
+  const auto language = q::if_present(row.source_language, q::nullable_text);
+  auto st = q::update(clips::table)
+                .set(clips::change_time, q::big_int(row.change_time))
+                .set(clips::change_count, q::big_int(row.change_count))
+                .set(clips::item_ids, q::text(row.item_ids))
+                .set(clips::source_language, language)
+                .where(q::eq(clips::id, q::text(row.id)))
+                .render();
+  if (!st) return std::unexpected(std::move(st).error());
+  return q::execute(conn, *st);
+}
+
+std::expected<std::int64_t, QueryError> delete_clip_rows(Connection& conn,
+                                                         std::span<const std::string> ids) {
+  if (ids.empty()) {
+    return q::execute(
+        conn,
+        q::delete_from(clips::table).where(q::in(clips::id, std::span<const q::Value>())).render());
+  }
+  std::int64_t total = 0;
+  auto done = for_each_id_chunk(
+      ids, [&](std::span<const std::string> chunk) -> std::expected<void, QueryError> {
+        total += VELMARIN_TRY(q::execute(
+            conn, q::delete_from(clips::table).where(q::in(clips::id, chunk, q::text)).render()));
+        return {};
+      });
+  if (!done) return std::unexpected(std::move(done).error());
+  return total;
+}
+
+std::expected<std::int64_t, QueryError> delete_clip_row_by_id(Connection& conn,
+                                                              std::string_view id) {
+  static const q::Shape kDelete{
+      q::delete_from(clips::table).where(q::eq(clips::id, q::slot(SqlType::Text))).render()};
+  return q::execute(conn, kDelete, {q::text(id)});
+}
+
+std::expected<std::int64_t, QueryError> delete_all_clip_rows(Connection& conn) {
+  static const q::Shape kDelete{q::delete_from(clips::table).render()};
+  return q::execute(conn, kDelete);
+}
+
+std::expected<std::vector<velmarin::kit::db::ClipRow>, QueryError> read_clip_rows(Connection& conn,
+                                                                      std::string_view id) {
+  static const q::Shape kRows{q::select(kJoinedColumns)
+                                  .from(clips_with_history())
+                                  .where(q::eq(clips::id, q::slot(SqlType::Text)))
+                                  .render()};
+  return q::fetch_all<velmarin::kit::db::ClipRow>(conn, kRows, {q::text(id)});
+}
+
+std::expected<std::optional<velmarin::kit::db::ClipRow>, QueryError> first_clip_row(Connection& conn,
+                                                                        std::string_view id) {
+  static const q::Shape kRow{q::select(kJoinedColumns)
+                                 .from(clips_with_history())
+                                 .where(q::eq(clips::id, q::slot(SqlType::Text)))
+                                 .limit(1)
+                                 .render()};
+  return q::fetch_optional<velmarin::kit::db::ClipRow>(conn, kRow, {q::text(id), q::big_int(1)});
+}
+
+std::expected<bool, QueryError> clip_row_exists(Connection& conn, std::string_view id) {
+  static const q::Shape kRow{q::select({clips::id})
+                                 .from(clips::table)
+                                 .where(q::eq(clips::id, q::slot(SqlType::Text)))
+                                 .limit(1)
+                                 .render()};
+  const auto found =
+      VELMARIN_TRY(q::fetch_optional<std::string>(conn, kRow, {q::text(id), q::big_int(1)}));
+  return found.has_value();
+}
+
+std::expected<std::vector<velmarin::kit::db::ClipRow>, QueryError> list_clip_page(Connection& conn,
+                                                                      const ClipPageRequest& req) {
+  q::Select sel =
+      q::select(kJoinedColumns).from(clips_with_history()).where(pin_condition(req.pin));
+  sel.order_by({req.ascending ? q::asc(hi::updated_at) : q::desc(hi::updated_at)}).limit(req.limit);
+  if (req.offset) sel.offset(*req.offset);
+  return q::fetch_all<velmarin::kit::db::ClipRow>(conn, sel.render());
+}
+
+std::expected<std::int64_t, QueryError> count_clips(Connection& conn, PinFilter pin) {
+  return q::fetch_one<std::int64_t>(
+      conn,
+      q::select({q::count_star()}).from(clips_with_history()).where(pin_condition(pin)).render());
+}
+
+}  // namespace velmarin::kit::db
