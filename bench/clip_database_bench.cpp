@@ -25,12 +25,12 @@
 #include "base/runtime.hpp"
 #include "base/task.hpp"
 #include "stores/database/connection.hpp"
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_rows.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
-#include "velmarin-kit/src/db/reindex_marks.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
 #include "velmarin-kit/src/db/schema/clips_migrations.hpp"
-#include "velmarin-kit/src/db/source_rows.hpp"
+#include "velmarin-kit/src/db/statements/clip_rows.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/statements/reindex_marks.hpp"
+#include "velmarin-kit/src/db/statements/source_rows.hpp"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include "base/clock.hpp"
 #include "stores/database/connection.hpp"
-#include "velmarin-kit/src/db/allow_list.hpp"
-#include "velmarin-kit/src/db/clip_rows.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
-#include "velmarin-kit/src/db/history_reads.hpp"
 #include "velmarin-kit/src/db/schema/clips_migrations.hpp"
-#include "velmarin-kit/src/db/source_ids.hpp"
-#include "velmarin-kit/src/db/source_rows.hpp"
-#include "velmarin-kit/src/db/storage_stats.hpp"
+#include "velmarin-kit/src/db/statements/allow_list.hpp"
+#include "velmarin-kit/src/db/statements/clip_rows.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
+#include "velmarin-kit/src/db/statements/source_ids.hpp"
+#include "velmarin-kit/src/db/statements/source_rows.hpp"
+#include "velmarin-kit/src/db/statements/storage_stats.hpp"
 
 namespace {
 

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "stores/query/query.hpp"
+#include "stores/sql/sql.hpp"
+#include "velmarin-kit/src/db/schema/tables.hpp"
 
 namespace {
 
-namespace q = velmarin::query;
-namespace cd = q::tables::clip_devices;
-namespace hi = q::tables::history_index;
+namespace q = velmarin::sql;
+namespace cd = velmarin::kit::db::tables::clip_devices;
+namespace hi = velmarin::kit::db::tables::history_index;
 
 const std::string kId = "device-0001";
 const std::string kClip = "clip";

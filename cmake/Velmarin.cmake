@@ -17,6 +17,10 @@ endif()
 
 # Our own code: warnings on and kept at zero. Headers are included from the tree root
 # ("base/expected.hpp", "stores/database/database.hpp").
+# Debug information names the source root as ".", so objects do not depend on where the
+# tree was cloned (the compiler cache then serves a fresh clone).
+add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
+
 function(velmarin_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=return-type
     # GCC 12 reports false positives through std::optional inside Asio channels.

@@ -1,11 +1,9 @@
 #pragma once
 
-// The system credential store, shaped like its Win32 interface (CredReadW, CredWriteW,
+// The system credential store, through its Win32 interface (CredReadW, CredWriteW,
 // CredDeleteW, GetLastError): generic credentials addressed by a UTF-16 target name, compared
 // without regard to letter case, each holding a blob of at most 2560 bytes. A failing call
 // returns false and leaves its error code for last_error() on the calling thread.
-//
-// The store lives in the process. Tests drive it through the functions in `testing`.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmarin::standin {
+namespace velmarin::platform {
 
 inline constexpr std::uint32_t kCredTypeGeneric = 1;
 inline constexpr std::uint32_t kCredPersistSession = 1;
@@ -48,18 +46,4 @@ std::uint32_t last_error();
 // The system's text for an error code this store gives.
 std::string system_message(std::uint32_t code);
 
-namespace testing {
-
-enum class Call { read, write, remove };
-
-// Empties the store and drops injected failures.
-void reset();
-// The next `call` fails with `code` and changes nothing.
-void fail_next(Call call, std::uint32_t code);
-// While on, every call fails with kErrorNoSuchLogonSession, as when no user is signed in.
-void set_unavailable(bool unavailable);
-// What the store holds, in the order the credentials were first written.
-std::vector<Credential> entries();
-
-}  // namespace testing
-}  // namespace velmarin::standin
+}  // namespace velmarin::platform

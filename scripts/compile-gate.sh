@@ -3,6 +3,12 @@
 # that several builds at once (or one very parallel build) never exhaust memory: sanitizer
 # builds of our heavier files take about a gigabyte each.
 set -u
+# ccache keys hold paths relative to the source root, so that a fresh clone in another folder
+# (as CI builds) reuses what an earlier build of the same sources compiled.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 slots=${VELMARIN_COMPILE_SLOTS:-}
 if [ -z "$slots" ]; then
   cores=$(nproc)

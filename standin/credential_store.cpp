@@ -1,15 +1,18 @@
-#include "standin/credential_store.hpp"
+// The stand-in of the system credential store: it lives in the process.
+
+#include "platform/credentials.hpp"
+#include "standin/testing.hpp"
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <string>
 
-namespace velmarin::standin {
+namespace velmarin::platform {
 namespace {
 
 struct Failure {
-  testing::Call call;
+  standin::testing::Call call;
   std::uint32_t code;
 };
 
@@ -45,7 +48,7 @@ bool valid_target(std::u16string_view target) {
 }
 
 // An injected failure or the unavailable state, checked under the store's lock.
-std::optional<std::uint32_t> forced_failure(Store& s, testing::Call call) {
+std::optional<std::uint32_t> forced_failure(Store& s, standin::testing::Call call) {
   if (s.unavailable) return kErrorNoSuchLogonSession;
   const auto it = std::find_if(s.pending.begin(), s.pending.end(),
                                [call](const Failure& f) { return f.call == call; });
@@ -66,7 +69,7 @@ std::vector<Credential>::iterator find(Store& s, std::u16string_view target, std
 bool cred_read(std::u16string_view target_name, std::uint32_t type, Credential& out) {
   Store& s = store();
   std::lock_guard lock(s.mutex);
-  if (auto code = forced_failure(s, testing::Call::read)) return fail(*code);
+  if (auto code = forced_failure(s, standin::testing::Call::read)) return fail(*code);
   if (type != kCredTypeGeneric || !valid_target(target_name)) return fail(kErrorInvalidParameter);
   const auto it = find(s, target_name, type);
   if (it == s.entries.end()) return fail(kErrorNotFound);
@@ -77,7 +80,7 @@ bool cred_read(std::u16string_view target_name, std::uint32_t type, Credential& 
 bool cred_write(const Credential& credential) {
   Store& s = store();
   std::lock_guard lock(s.mutex);
-  if (auto code = forced_failure(s, testing::Call::write)) return fail(*code);
+  if (auto code = forced_failure(s, standin::testing::Call::write)) return fail(*code);
   if (credential.type != kCredTypeGeneric || !valid_target(credential.target_name) ||
       credential.credential_blob.size() > kCredMaxCredentialBlobSize ||
       credential.persist < kCredPersistSession || credential.persist > kCredPersistEnterprise) {
@@ -95,7 +98,7 @@ bool cred_write(const Credential& credential) {
 bool cred_delete(std::u16string_view target_name, std::uint32_t type) {
   Store& s = store();
   std::lock_guard lock(s.mutex);
-  if (auto code = forced_failure(s, testing::Call::remove)) return fail(*code);
+  if (auto code = forced_failure(s, standin::testing::Call::remove)) return fail(*code);
   if (type != kCredTypeGeneric || !valid_target(target_name)) return fail(kErrorInvalidParameter);
   const auto it = find(s, target_name, type);
   if (it == s.entries.end()) return fail(kErrorNotFound);
@@ -120,33 +123,32 @@ std::string system_message(std::uint32_t code) {
   }
 }
 
-namespace testing {
+}  // namespace velmarin::platform
 
-void reset() {
-  Store& s = store();
+// Test controls, defined out here so that they reach the store above.
+
+void velmarin::standin::testing::reset() {
+  velmarin::platform::Store& s = platform::store();
   std::lock_guard lock(s.mutex);
   s.entries.clear();
   s.pending.clear();
   s.unavailable = false;
 }
 
-void fail_next(Call call, std::uint32_t code) {
-  Store& s = store();
+void velmarin::standin::testing::fail_next(Call call, std::uint32_t code) {
+  velmarin::platform::Store& s = platform::store();
   std::lock_guard lock(s.mutex);
   s.pending.push_back({call, code});
 }
 
-void set_unavailable(bool unavailable) {
-  Store& s = store();
+void velmarin::standin::testing::set_unavailable(bool unavailable) {
+  velmarin::platform::Store& s = platform::store();
   std::lock_guard lock(s.mutex);
   s.unavailable = unavailable;
 }
 
-std::vector<Credential> entries() {
-  Store& s = store();
+std::vector<velmarin::platform::Credential> velmarin::standin::testing::entries() {
+  velmarin::platform::Store& s = platform::store();
   std::lock_guard lock(s.mutex);
   return s.entries;
 }
-
-}  // namespace testing
-}  // namespace velmarin::standin

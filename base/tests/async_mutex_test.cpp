@@ -6,7 +6,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <numeric>
 
-#include "base/tests/runtime_fixture.hpp"
+#include "base/testing/runtime_fixture.hpp"
 #include "base/timeout.hpp"
 
 namespace velmarin::base {
@@ -30,11 +30,11 @@ TEST(AsyncMutexFairness, WaitersAreServedInArrivalOrder) {
     auto held = co_await mutex.lock();
     std::vector<JoinHandle<void>> waiters;
     for (int i = 0; i < 16; ++i) {
-      waiters.push_back(spawn(ex, [](AsyncMutex& mutex, std::vector<int>& order, int i)
-                                      -> asio::awaitable<void> {
-        auto g = co_await mutex.lock();
-        order.push_back(i);
-      }(mutex, order, i)));
+      waiters.push_back(
+          spawn(ex, [](AsyncMutex& mutex, std::vector<int>& order, int i) -> asio::awaitable<void> {
+            auto g = co_await mutex.lock();
+            order.push_back(i);
+          }(mutex, order, i)));
       co_await asio::post(ex, asio::use_awaitable);
     }
     held.unlock();
@@ -54,16 +54,18 @@ TEST_F(AsyncMutexTest, ExcludesConcurrentHolders) {
     std::atomic<int> inside{0}, peak{0};
     std::vector<JoinHandle<void>> tasks;
     for (int i = 0; i < 32; ++i) {
-      tasks.push_back(spawn(ex, [](AsyncMutex& mutex, std::atomic<int>& inside,
-                                   std::atomic<int>& peak) -> asio::awaitable<void> {
-        for (int k = 0; k < 20; ++k) {
-          auto g = co_await mutex.lock();
-          int now = ++inside;
-          peak = std::max(peak.load(), now);
-          co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
-          --inside;
-        }
-      }(mutex, inside, peak)));
+      tasks.push_back(spawn(ex,
+                            [](AsyncMutex& mutex, std::atomic<int>& inside,
+                               std::atomic<int>& peak) -> asio::awaitable<void> {
+                              for (int k = 0; k < 20; ++k) {
+                                auto g = co_await mutex.lock();
+                                int now = ++inside;
+                                peak = std::max(peak.load(), now);
+                                co_await asio::post(co_await asio::this_coro::executor,
+                                                    asio::use_awaitable);
+                                --inside;
+                              }
+                            }(mutex, inside, peak)));
     }
     for (auto& t : tasks) co_await t.join();
     co_return peak.load();
@@ -94,16 +96,18 @@ TEST_F(AsyncMutexTest, OnceGateLetsExactlyOneSetUpSucceed) {
     std::atomic<int> attempts{0}, applied{0};
     std::vector<JoinHandle<void>> tasks;
     for (int i = 0; i < 8; ++i) {
-      tasks.push_back(spawn(ex, [](OnceGate& gate, std::atomic<int>& attempts,
-                                   std::atomic<int>& applied) -> asio::awaitable<void> {
-        if (gate.is_open()) co_return;
-        auto permit = co_await gate.acquire();
-        if (gate.is_open()) co_return;
-        // The first attempt fails and leaves the gate shut; the next one succeeds.
-        if (attempts++ == 0) co_return;
-        ++applied;
-        gate.open();
-      }(gate, attempts, applied)));
+      tasks.push_back(spawn(ex,
+                            [](OnceGate& gate, std::atomic<int>& attempts,
+                               std::atomic<int>& applied) -> asio::awaitable<void> {
+                              if (gate.is_open()) co_return;
+                              auto permit = co_await gate.acquire();
+                              if (gate.is_open()) co_return;
+                              // The first attempt fails and leaves the gate shut; the next one
+                              // succeeds.
+                              if (attempts++ == 0) co_return;
+                              ++applied;
+                              gate.open();
+                            }(gate, attempts, applied)));
     }
     for (auto& t : tasks) co_await t.join();
     EXPECT_TRUE(gate.is_open());

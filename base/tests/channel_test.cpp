@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "base/tests/runtime_fixture.hpp"
+#include "base/testing/runtime_fixture.hpp"
 #include "base/timeout.hpp"
 
 namespace velmarin::base {

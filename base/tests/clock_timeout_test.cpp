@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/tests/runtime_fixture.hpp"
+#include "base/testing/runtime_fixture.hpp"
 #include "base/timeout.hpp"
 
 namespace velmarin::base {
@@ -17,10 +17,11 @@ using ClockTest = RuntimeTest;
 TEST_F(ClockTest, ManualSleepEndsOnlyWhenTimeIsAdvancedFarEnough) {
   ManualClock clock;
   std::atomic<bool> woke{false};
-  auto h = spawn(rt.executor(), [](ManualClock& clock, std::atomic<bool>& woke) -> asio::awaitable<void> {
-    co_await clock.sleep(100ms);
-    woke = true;
-  }(clock, woke));
+  auto h = spawn(rt.executor(),
+                 [](ManualClock& clock, std::atomic<bool>& woke) -> asio::awaitable<void> {
+                   co_await clock.sleep(100ms);
+                   woke = true;
+                 }(clock, woke));
   while (clock.waiting() == 0) std::this_thread::yield();
   clock.advance(99ms);
   std::this_thread::sleep_for(2ms);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "base/clock.hpp"
-#include "base/tests/runtime_fixture.hpp"
+#include "base/testing/runtime_fixture.hpp"
 #include "base/timeout.hpp"
 
 namespace velmarin::base {
@@ -70,14 +70,14 @@ TEST_F(TaskTest, ManyBlockingBodiesRunAtOnceAsThePoolGrows) {
     std::vector<JoinHandle<TaskResult<int>>> handles;
     auto ex = co_await asio::this_coro::executor;
     for (int i = 0; i < 8; ++i) {
-      handles.push_back(spawn(ex, [](std::latch& all_started, int i)
-                                      -> asio::awaitable<TaskResult<int>> {
-        auto body = [&all_started, i] {
-          all_started.arrive_and_wait();
-          return i;
-        };
-        co_return co_await spawn_blocking(std::move(body));
-      }(all_started, i)));
+      handles.push_back(
+          spawn(ex, [](std::latch& all_started, int i) -> asio::awaitable<TaskResult<int>> {
+            auto body = [&all_started, i] {
+              all_started.arrive_and_wait();
+              return i;
+            };
+            co_return co_await spawn_blocking(std::move(body));
+          }(all_started, i)));
     }
     int sum = 0;
     for (auto& h : handles) {
@@ -113,8 +113,9 @@ TEST_F(TaskTest, SpawnedTaskResultAndFailureAreValues) {
 TEST_F(TaskTest, AbortedTaskEndsAsCancelled) {
   ManualClock clock;  // never advanced: the task would sleep for ever
   auto got = run([&]() -> asio::awaitable<TaskResult<void>> {
-    auto h = spawn(co_await asio::this_coro::executor,
-                   [](ManualClock& clock) -> asio::awaitable<void> { co_await clock.sleep(1h); }(clock));
+    auto h =
+        spawn(co_await asio::this_coro::executor,
+              [](ManualClock& clock) -> asio::awaitable<void> { co_await clock.sleep(1h); }(clock));
     while (clock.waiting() == 0) co_await system_clock()->sleep(1ms);
     h.abort();
     co_return co_await h.join();

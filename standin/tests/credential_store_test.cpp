@@ -1,4 +1,4 @@
-#include "standin/credential_store.hpp"
+#include "standin/testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace velmarin::standin {
+namespace velmarin::platform {
 namespace {
 
 class CredentialStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::reset(); }
-  void TearDown() override { testing::reset(); }
+  void SetUp() override { standin::testing::reset(); }
+  void TearDown() override { standin::testing::reset(); }
 
   static Credential generic(std::u16string target, std::vector<std::uint8_t> blob) {
     Credential c;
@@ -30,7 +30,7 @@ TEST_F(CredentialStoreTest, WriteReadReplaceDelete) {
 
   // Target names are compared without regard to letter case, as the system does.
   ASSERT_TRUE(cred_write(generic(u"SVC:ONE", {3})));
-  ASSERT_EQ(testing::entries().size(), 1u);
+  ASSERT_EQ(standin::testing::entries().size(), 1u);
   ASSERT_TRUE(cred_read(u"svc:one", kCredTypeGeneric, got));
   EXPECT_EQ(got.credential_blob, (std::vector<std::uint8_t>{3}));
 
@@ -55,25 +55,25 @@ TEST_F(CredentialStoreTest, RefusesWhatTheSystemRefuses) {
   EXPECT_EQ(last_error(), kErrorInvalidParameter);
   EXPECT_FALSE(cred_read(u"max", 2, got));
   EXPECT_EQ(last_error(), kErrorInvalidParameter);
-  EXPECT_EQ(testing::entries().size(), 1u);
+  EXPECT_EQ(standin::testing::entries().size(), 1u);
 }
 
 TEST_F(CredentialStoreTest, InjectedFailuresChangeNothing) {
   ASSERT_TRUE(cred_write(generic(u"a", {1})));
-  testing::fail_next(testing::Call::write, 5);
+  standin::testing::fail_next(standin::testing::Call::write, 5);
   EXPECT_FALSE(cred_write(generic(u"a", {2})));
   EXPECT_EQ(last_error(), 5u);
-  testing::fail_next(testing::Call::remove, 5);
+  standin::testing::fail_next(standin::testing::Call::remove, 5);
   EXPECT_FALSE(cred_delete(u"a", kCredTypeGeneric));
 
   Credential got;
   ASSERT_TRUE(cred_read(u"a", kCredTypeGeneric, got));  // the failures were used up
   EXPECT_EQ(got.credential_blob, (std::vector<std::uint8_t>{1}));
 
-  testing::set_unavailable(true);
+  standin::testing::set_unavailable(true);
   EXPECT_FALSE(cred_read(u"a", kCredTypeGeneric, got));
   EXPECT_EQ(last_error(), kErrorNoSuchLogonSession);
-  testing::set_unavailable(false);
+  standin::testing::set_unavailable(false);
   EXPECT_TRUE(cred_read(u"a", kCredTypeGeneric, got));
 }
 
@@ -83,4 +83,4 @@ TEST_F(CredentialStoreTest, SystemMessages) {
 }
 
 }  // namespace
-}  // namespace velmarin::standin
+}  // namespace velmarin::platform

@@ -8,10 +8,12 @@
 #include "base/debug_form.hpp"
 #include "stores/collections/collections_error.hpp"
 #include "stores/collections/row_conversion.hpp"
-#include "stores/query/query.hpp"
+#include "stores/collections/rows.hpp"
+#include "stores/collections/tables.hpp"
+#include "stores/sql/sql.hpp"
 
 namespace velmarin::collections::v2 {
-namespace q = velmarin::query;
+namespace q = velmarin::sql;
 
 namespace tables {
 // The other two head tables; their statements belong to this store alone.
@@ -38,7 +40,7 @@ inline constexpr std::array all{item_id, state, folder_id, position, revision};
 
 namespace {
 
-namespace fh = q::tables::collection_folder_heads;
+namespace fh = velmarin::collections::tables::collection_folder_heads;
 namespace eh = tables::entry_heads;
 namespace mh = tables::membership_heads;
 
@@ -76,7 +78,7 @@ std::expected<EntryHead, database::QueryError> decode_entry_head_row(EntryHeadRo
 }
 
 std::expected<FolderHead, database::QueryError> decode_folder_head_row(
-    q::CollectionFolderHeadRow row) {
+    velmarin::collections::CollectionFolderHeadRow row) {
   auto marker = marker_of(row.marker_kind, std::move(row.marker_value));
   if (!marker) return std::unexpected(std::move(marker).error());
   if (auto valid = validate_folder_marker(*marker); !valid) {
@@ -121,7 +123,8 @@ std::expected<std::vector<FolderHead>, database::QueryError> load_all_folder_hea
     database::Connection& conn) {
   static const q::Shape kFolders{
       q::select(fh::all).from(fh::table).order_by({q::asc(fh::folder_id)}).render()};
-  return load_converted<q::CollectionFolderHeadRow>(conn, kFolders, decode_folder_head_row);
+  return load_converted<velmarin::collections::CollectionFolderHeadRow>(conn, kFolders,
+                                                                        decode_folder_head_row);
 }
 
 std::expected<AllHeads, database::QueryError> load_heads(database::Connection& conn) {

@@ -13,8 +13,8 @@
 
 #include "stores/collections/folder_marker.hpp"
 #include "stores/collections/revision.hpp"
+#include "stores/collections/rows.hpp"
 #include "stores/database/database.hpp"
-#include "stores/query/rows.hpp"
 
 namespace velmarin::collections::v2 {
 
@@ -96,7 +96,7 @@ struct AllHeads {
 // value=Some(\"x\")", ...), which the store's callers show after "Database error: ".
 std::expected<EntryHead, database::QueryError> decode_entry_head_row(EntryHeadRow row);
 std::expected<FolderHead, database::QueryError> decode_folder_head_row(
-    query::CollectionFolderHeadRow row);
+    velmarin::collections::CollectionFolderHeadRow row);
 std::expected<MembershipHead, database::QueryError> decode_membership_head_row(
     MembershipHeadRow row);
 

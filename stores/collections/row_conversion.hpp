@@ -11,7 +11,7 @@
 
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/query/execute.hpp"
+#include "stores/sql/execute.hpp"
 
 namespace velmarin::collections {
 
@@ -25,11 +25,11 @@ inline database::QueryError row_conversion_error(std::string message) {
 // Reads every row of the statement first, then converts them in order; the first failure of
 // either ends the read and nothing is returned with it.
 template <class Row, class Convert>
-auto load_converted(database::Connection& conn, const query::Shape& shape, Convert convert)
+auto load_converted(database::Connection& conn, const sql::Shape& shape, Convert convert)
     -> std::expected<std::vector<typename std::invoke_result_t<Convert, Row>::value_type>,
                      database::QueryError> {
   using Record = typename std::invoke_result_t<Convert, Row>::value_type;
-  auto rows = query::fetch_all<Row>(conn, shape);
+  auto rows = sql::fetch_all<Row>(conn, shape);
   if (!rows) return std::unexpected(std::move(rows).error());
   std::vector<Record> records;
   records.reserve(rows->size());

@@ -6,17 +6,17 @@
 #include <expected>
 #include <vector>
 
+#include "stores/collections/rows.hpp"
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/query/rows.hpp"
 
 namespace velmarin::collections {
 
-std::expected<std::vector<query::EntryRow>, database::QueryError> select_v1_entries(
+std::expected<std::vector<velmarin::collections::EntryRow>, database::QueryError> select_v1_entries(
     database::Connection& conn);
-std::expected<std::vector<query::FolderRow>, database::QueryError> select_v1_folders(
-    database::Connection& conn);
-std::expected<std::vector<query::FolderItemRow>, database::QueryError> select_v1_folder_items(
-    database::Connection& conn);
+std::expected<std::vector<velmarin::collections::FolderRow>, database::QueryError>
+select_v1_folders(database::Connection& conn);
+std::expected<std::vector<velmarin::collections::FolderItemRow>, database::QueryError>
+select_v1_folder_items(database::Connection& conn);
 
 }  // namespace velmarin::collections

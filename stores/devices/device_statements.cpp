@@ -2,19 +2,21 @@
 
 #include <optional>
 
-#include "stores/query/query.hpp"
+#include "stores/devices/rows.hpp"
+#include "stores/devices/tables.hpp"
+#include "stores/sql/sql.hpp"
 
 namespace velmarin::devices {
-namespace q = velmarin::query;
-namespace d = q::tables::devices;
+namespace q = velmarin::sql;
+namespace d = velmarin::devices::tables::devices;
 
-std::expected<std::vector<q::DeviceRow>, database::QueryError> list_device_rows(
+std::expected<std::vector<velmarin::devices::DeviceRow>, database::QueryError> list_device_rows(
     database::Connection& conn, bool ascending) {
   static const q::Shape kAscending{
       q::select(d::all).from(d::table).order_by({q::asc(d::updated_at)}).render()};
   static const q::Shape kDescending{
       q::select(d::all).from(d::table).order_by({q::desc(d::updated_at)}).render()};
-  return q::fetch_all<q::DeviceRow>(conn, ascending ? kAscending : kDescending);
+  return q::fetch_all<velmarin::devices::DeviceRow>(conn, ascending ? kAscending : kDescending);
 }
 
 std::expected<std::int64_t, database::QueryError> delete_device_row(database::Connection& conn,
@@ -24,7 +26,7 @@ std::expected<std::int64_t, database::QueryError> delete_device_row(database::Co
   return q::execute(conn, kDelete, {q::text(id)});
 }
 
-q::Statement device_save_statement(const q::DeviceRow& row) {
+q::Statement device_save_statement(const velmarin::devices::DeviceRow& row) {
   const bool has_key = !row.public_key.empty();
   const std::optional<q::Value> key =
       has_key ? std::optional<q::Value>(q::bytes(row.public_key)) : std::nullopt;
@@ -51,8 +53,8 @@ q::Statement device_save_statement(const q::DeviceRow& row) {
       .render();
 }
 
-std::expected<std::int64_t, database::QueryError> upsert_device_row(database::Connection& conn,
-                                                                    const q::DeviceRow& row) {
+std::expected<std::int64_t, database::QueryError> upsert_device_row(
+    database::Connection& conn, const velmarin::devices::DeviceRow& row) {
   return q::execute(conn, device_save_statement(row));
 }
 

@@ -10,13 +10,13 @@
 
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/query/rows.hpp"
-#include "stores/query/statement.hpp"
+#include "stores/devices/rows.hpp"
+#include "stores/sql/statement.hpp"
 
 namespace velmarin::devices {
 
 // Every stored device, ordered by `updated_at`: oldest first when `ascending`, else newest.
-std::expected<std::vector<query::DeviceRow>, database::QueryError> list_device_rows(
+std::expected<std::vector<velmarin::devices::DeviceRow>, database::QueryError> list_device_rows(
     database::Connection& conn, bool ascending);
 
 // Removes the device with `id`; the count of removed rows (0 for an unknown id).
@@ -28,10 +28,10 @@ std::expected<std::int64_t, database::QueryError> delete_device_row(database::Co
 // counts as no key) are left out of the insert; the update always assigns all nine values,
 // clearing what the row lacks. A row without a key is refused under `public_key`'s NOT NULL
 // rule before any conflict handling, so the stored row stays as it was.
-query::Statement device_save_statement(const query::DeviceRow& row);
+sql::Statement device_save_statement(const velmarin::devices::DeviceRow& row);
 
 // Runs the save statement; the count of changed rows (1).
-std::expected<std::int64_t, database::QueryError> upsert_device_row(database::Connection& conn,
-                                                                    const query::DeviceRow& row);
+std::expected<std::int64_t, database::QueryError> upsert_device_row(
+    database::Connection& conn, const velmarin::devices::DeviceRow& row);
 
 }  // namespace velmarin::devices

@@ -4,6 +4,7 @@
 
 #include "stores/devices/device_statements.hpp"
 #include "stores/devices/migrations.hpp"
+#include "stores/devices/rows.hpp"
 
 namespace velmarin::devices {
 
@@ -16,7 +17,7 @@ std::expected<database::Database, DeviceStoreError> open_device_store(std::strin
 }
 
 boost::asio::awaitable<std::expected<std::int64_t, database::DatabaseError>> upsert_device(
-    database::Database db, query::DeviceRow row) {
+    database::Database db, velmarin::devices::DeviceRow row) {
   auto work = [row = std::move(row)](database::Connection& conn) {
     return upsert_device_row(conn, row);
   };

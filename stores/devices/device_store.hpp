@@ -10,7 +10,7 @@
 
 #include "base/display_formatter.hpp"
 #include "stores/database/database.hpp"
-#include "stores/query/rows.hpp"
+#include "stores/devices/rows.hpp"
 
 namespace velmarin::devices {
 
@@ -31,7 +31,7 @@ std::expected<database::Database, DeviceStoreError> open_device_store(std::strin
 // Stores a paired device: one statement outside any transaction, atomic by itself. Returns
 // the count of changed rows, which callers need not use.
 boost::asio::awaitable<std::expected<std::int64_t, database::DatabaseError>> upsert_device(
-    database::Database db, query::DeviceRow row);
+    database::Database db, velmarin::devices::DeviceRow row);
 
 }  // namespace velmarin::devices
 

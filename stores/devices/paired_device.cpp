@@ -1,4 +1,5 @@
 #include "stores/devices/paired_device.hpp"
+#include "stores/devices/rows.hpp"
 
 #include <utility>
 
@@ -26,9 +27,9 @@ std::string_view device_kind_name(DeviceKind kind) {
   return "unknown";
 }
 
-query::DeviceRow device_row(PairedDevice device, const base::Clock& clock) {
+velmarin::devices::DeviceRow device_row(PairedDevice device, const base::Clock& clock) {
   const std::int64_t now = clock.unix_millis();
-  query::DeviceRow row;
+  velmarin::devices::DeviceRow row;
   row.id = std::move(device.id);
   row.name = std::move(device.name);
   row.model = std::move(device.model);

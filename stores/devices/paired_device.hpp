@@ -10,7 +10,7 @@
 
 #include "base/clock.hpp"
 #include "stores/devices/ip_addresses.hpp"
-#include "stores/query/rows.hpp"
+#include "stores/devices/rows.hpp"
 
 namespace velmarin::devices {
 
@@ -34,6 +34,6 @@ struct PairedDevice {
 // The row for a save at the clock's current time: `created_at` and `updated_at` both that
 // time in milliseconds since the Unix epoch (a stored device keeps its first `created_at`),
 // the addresses in their stored text form.
-query::DeviceRow device_row(PairedDevice device, const base::Clock& clock);
+velmarin::devices::DeviceRow device_row(PairedDevice device, const base::Clock& clock);
 
 }  // namespace velmarin::devices

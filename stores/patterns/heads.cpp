@@ -8,10 +8,12 @@
 #include "base/debug_form.hpp"
 #include "stores/collections/row_conversion.hpp"
 #include "stores/patterns/pattern_store_error.hpp"
-#include "stores/query/query.hpp"
+#include "stores/patterns/rows.hpp"
+#include "stores/patterns/tables.hpp"
+#include "stores/sql/sql.hpp"
 
 namespace velmarin::patterns::v2 {
-namespace q = velmarin::query;
+namespace q = velmarin::sql;
 using collections::row_conversion_error;
 
 namespace tables {
@@ -28,7 +30,7 @@ inline constexpr std::array all{pattern, key_id, state, revision};
 
 namespace {
 
-namespace sh = q::tables::reriruv_alias_slot_heads;
+namespace sh = velmarin::patterns::tables::reriruv_alias_slot_heads;
 namespace oh = tables::owner_heads;
 
 std::expected<Revision, database::QueryError> revision_of(const std::string& text) {
@@ -67,7 +69,8 @@ std::expected<void, std::string> check_slot_head(const AliasSlotHead& head) {
   return {};
 }
 
-std::expected<AliasSlotHead, database::QueryError> slot_row_to_head(q::AliasSlotHeadRow row) {
+std::expected<AliasSlotHead, database::QueryError> slot_row_to_head(
+    velmarin::patterns::AliasSlotHeadRow row) {
   auto state = slot_state(row.state, std::move(row.pattern));
   if (!state) return std::unexpected(std::move(state).error());
   auto revision = revision_of(row.revision);
@@ -103,7 +106,8 @@ std::expected<std::vector<AliasSlotHead>, database::QueryError> load_all_slot_he
     database::Connection& conn) {
   static const q::Shape kSlots{
       q::select(sh::all).from(sh::table).order_by({q::asc(sh::key_id)}).render()};
-  return collections::load_converted<q::AliasSlotHeadRow>(conn, kSlots, slot_row_to_head);
+  return collections::load_converted<velmarin::patterns::AliasSlotHeadRow>(conn, kSlots,
+                                                                           slot_row_to_head);
 }
 
 std::expected<HeadsState, database::QueryError> load_heads(database::Connection& conn) {

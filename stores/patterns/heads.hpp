@@ -14,7 +14,7 @@
 
 #include "stores/collections/revision.hpp"
 #include "stores/database/database.hpp"
-#include "stores/query/rows.hpp"
+#include "stores/patterns/rows.hpp"
 
 namespace velmarin::patterns::v2 {
 
@@ -88,7 +88,8 @@ std::expected<void, std::string> check_slot_head(const AliasSlotHead& head);
 // Row conversions. A row that breaks a rule fails as a row-reading error carrying the rule's
 // message alone ("invalid slot columns: state=2, pattern=Some(\"ty\")", "invalid owner
 // state 2", "Invalid Reriruv v2 state: ...").
-std::expected<AliasSlotHead, database::QueryError> slot_row_to_head(query::AliasSlotHeadRow row);
+std::expected<AliasSlotHead, database::QueryError> slot_row_to_head(
+    velmarin::patterns::AliasSlotHeadRow row);
 std::expected<PatternOwnerHead, database::QueryError> owner_row_to_head(OwnerHeadRow row);
 
 // Every alias slot head, ordered by key id.

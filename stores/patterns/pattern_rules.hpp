@@ -8,12 +8,12 @@
 
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/query/rows.hpp"
+#include "stores/patterns/rows.hpp"
 
 namespace velmarin::patterns {
 
 // Every `pattern_rules` row, in the order the database returns them.
-std::expected<std::vector<query::PatternRuleRow>, database::QueryError> select_pattern_rules(
-    database::Connection& conn);
+std::expected<std::vector<velmarin::patterns::PatternRuleRow>, database::QueryError>
+select_pattern_rules(database::Connection& conn);
 
 }  // namespace velmarin::patterns

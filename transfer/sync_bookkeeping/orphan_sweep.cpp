@@ -1,9 +1,9 @@
 #include "transfer/sync_bookkeeping/orphan_sweep.hpp"
 
-#include "stores/query/query.hpp"
+#include "stores/sql/sql.hpp"
 
 namespace velmarin::transfer::bookkeeping {
-namespace q = velmarin::query;
+namespace q = velmarin::sql;
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include <array>
 
-#include "stores/query/query.hpp"
+#include "stores/sql/sql.hpp"
+#include "transfer/sync_items/rows.hpp"
+#include "transfer/sync_items/tables.hpp"
 
 namespace velmarin::transfer::sync_items {
-namespace q = velmarin::query;
-namespace si = q::tables::sync_items;
+namespace q = velmarin::sql;
+namespace si = velmarin::transfer::sync_items::tables::sync_items;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "base/clock.hpp"
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/query/rows.hpp"
+#include "transfer/sync_items/rows.hpp"
 
 namespace velmarin::transfer::sync_items {
 
@@ -34,7 +34,7 @@ struct ItemKey {
 
 using database::Connection;
 using database::QueryError;
-using query::SyncItemRow;
+using velmarin::transfer::sync_items::SyncItemRow;
 
 // ---- reads ---------------------------------------------------------------------------------
 

@@ -2,11 +2,12 @@
 
 #include <utility>
 
-#include "stores/query/query.hpp"
+#include "stores/sql/sql.hpp"
+#include "transfer/sync_items/tables.hpp"
 
 namespace velmarin::transfer::sync_items {
-namespace q = velmarin::query;
-namespace rr = q::tables::realtime_terminal_receipts;
+namespace q = velmarin::sql;
+namespace rr = velmarin::transfer::sync_items::tables::realtime_terminal_receipts;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "transfer/sync_items/store.hpp"
+#include "transfer/sync_items/rows.hpp"
 
 #include <utility>
 

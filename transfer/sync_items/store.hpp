@@ -17,6 +17,7 @@
 #include "base/clock.hpp"
 #include "stores/database/database.hpp"
 #include "transfer/sync_items/item_statements.hpp"
+#include "transfer/sync_items/rows.hpp"
 
 namespace velmarin::transfer::sync_items {
 

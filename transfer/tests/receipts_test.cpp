@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 #include "transfer/sync_items/migrations.hpp"
 #include "transfer/tests/statement_trace.hpp"
 

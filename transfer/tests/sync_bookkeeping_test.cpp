@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 #include "transfer/sync_bookkeeping/migration_journal.hpp"
 #include "transfer/sync_bookkeeping/orphan_sweep.hpp"
 #include "transfer/sync_bookkeeping/sync_protocol.hpp"

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 #include "transfer/sync_items/migrations.hpp"
+#include "transfer/sync_items/rows.hpp"
 #include "transfer/tests/statement_trace.hpp"
 
 namespace velmarin::transfer::sync_items {

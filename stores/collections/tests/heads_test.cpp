@@ -7,8 +7,9 @@
 
 #include "stores/collections/collections_store.hpp"
 #include "stores/collections/migrations.hpp"
+#include "stores/collections/rows.hpp"
 #include "stores/collections/v1_rows.hpp"
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 
 namespace velmarin::collections::v2 {
 namespace {
@@ -162,8 +163,9 @@ TEST_F(CollectionHeadsTest, FirstLayoutTablesAreReadWhole) {
     auto items = select_v1_folder_items(c);
     if (!entries || !folders || !items) return std::unexpected(database::QueryError::not_found());
     EXPECT_EQ(entries->size(), 2u);
-    EXPECT_EQ(folders->at(0), (query::FolderRow{"f1", "#abc", 1, "#abc", 7, 2, 1, std::nullopt}));
-    EXPECT_EQ(items->at(0), (query::FolderItemRow{"f1", "c1", 9, 1}));
+    EXPECT_EQ(folders->at(0),
+              (velmarin::collections::FolderRow{"f1", "#abc", 1, "#abc", 7, 2, 1, std::nullopt}));
+    EXPECT_EQ(items->at(0), (velmarin::collections::FolderItemRow{"f1", "c1", 9, 1}));
     return entries->size() + folders->size() + items->size();
   };
   auto read = run(db_->read(std::move(work)));
@@ -172,8 +174,7 @@ TEST_F(CollectionHeadsTest, FirstLayoutTablesAreReadWhole) {
 }
 
 TEST(CollectionsStoreOpen, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas) {
-  const auto file = std::filesystem::path(::testing::TempDir()) /
-                    ("collections-text-" + std::to_string(::getpid()) + ".db");
+  const auto file = base::testing::unique_temp_path("collections-text");
   const std::string bytes(4096, 'z');
   std::ofstream(file, std::ios::binary) << bytes;
   auto opened = open_collections_store(file.string());

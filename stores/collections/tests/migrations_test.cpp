@@ -139,7 +139,7 @@ TEST_F(CollectionsSchema, RepairKeepsExistingHeadsAndReplicaId) {
 
 TEST_F(CollectionsSchema, EachFileDrawsItsOwnReplicaId) {
   apply(migrations());
-  const auto other = probe::temp_db_path("collections-other");
+  const auto other = base::testing::unique_temp_path("collections-other").string();
   ASSERT_TRUE(probe::run_migrations(other, migrations()).has_value());
   auto conn = probe::open_or_fail(other);
   ASSERT_TRUE(conn);

@@ -17,29 +17,16 @@
 #include <string>
 #include <string_view>
 
-#include "base/tests/runtime_fixture.hpp"
+#include "base/testing/runtime_fixture.hpp"
+#include "base/testing/temp_path.hpp"
 #include "stores/database/database.hpp"
 
 namespace velmarin::database::testing {
 
 class DatabaseTest : public base::testing::RuntimeTest {
  protected:
-  DatabaseTest() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("velmarin-db-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-            (info ? info->name() : "test"));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~DatabaseTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  std::string path(std::string_view name) const { return (dir_ / name).string(); }
-  const std::filesystem::path& dir() const { return dir_; }
+  std::string path(std::string_view name) const { return (dir() / name).string(); }
+  const std::filesystem::path& dir() const { return folder_.path(); }
 
   Database open_ok(const std::string& p, OpenOptions options = {}) {
     auto db = Database::open(p, std::move(options));
@@ -51,7 +38,7 @@ class DatabaseTest : public base::testing::RuntimeTest {
   }
 
  private:
-  std::filesystem::path dir_;
+  base::testing::TempFolder folder_{"velmarin-db"};
 };
 
 // Options for a test: an injected clock, a short busy timeout, a stand-in SQLite version.

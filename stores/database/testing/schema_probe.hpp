@@ -19,23 +19,12 @@
 #include "base/expected.hpp"
 #include "base/runtime.hpp"
 #include "base/task.hpp"
+#include "base/testing/temp_path.hpp"
 #include "stores/database/connection.hpp"
 #include "stores/database/database.hpp"
 #include "stores/database/migration.hpp"
 
 namespace velmarin::database::testing {
-
-// A path in the test temporary folder that no other test (or process) uses; nothing there yet.
-inline std::string temp_db_path(std::string_view stem) {
-  static std::atomic<int> counter{0};
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(stem) + "-" + (info ? info->name() : "static") + "-" +
-                     std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db";
-  std::replace(name.begin(), name.end(), '/', '_');
-  auto path = std::filesystem::path(::testing::TempDir()) / name;
-  std::filesystem::remove(path);
-  return path.string();
-}
 
 inline std::unique_ptr<Connection> open_or_fail(const std::string& path) {
   auto conn = Connection::open(path);
@@ -165,7 +154,7 @@ inline std::expected<void, QueryError> revert_all(Connection& conn, MigrationLis
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = temp_db_path("schema");
+    path_ = base::testing::unique_temp_path("schema").string();
     conn_ = open_or_fail(path_);
     ASSERT_TRUE(conn_);
   }

@@ -8,7 +8,7 @@ namespace velmarin::database {
 namespace {
 
 TEST(NewestRecordedVersion, IsTheGreatestRecordedVersionOrNothing) {
-  auto conn = testing::open_or_fail(testing::temp_db_path("applied"));
+  auto conn = testing::open_or_fail(base::testing::unique_temp_path("applied").string());
   ASSERT_TRUE(conn);
 
   auto missing = newest_recorded_version(*conn);

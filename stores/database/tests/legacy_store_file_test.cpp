@@ -1,4 +1,5 @@
 #include "stores/database/legacy_store_file.hpp"
+#include "base/testing/temp_path.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ namespace fs = std::filesystem;
 class LegacyStoreFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::path(::testing::TempDir()) /
-           ("legacy_move_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(dir_);
+    dir_ = base::testing::unique_temp_path("legacy_move");
     fs::create_directories(dir_ / "db");
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -10,7 +10,7 @@
 #include "stores/database/database.hpp"
 #include "stores/database/journal_mode.hpp"
 #include "stores/database/sqlite_runtime.hpp"
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 
 namespace velmarin::database {
 namespace {

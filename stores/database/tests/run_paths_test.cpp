@@ -13,7 +13,7 @@
 #include "base/clock.hpp"
 #include "base/timeout.hpp"
 #include "stores/database/database.hpp"
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 
 namespace velmarin::database {
 namespace {

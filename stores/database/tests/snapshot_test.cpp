@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "stores/database/database.hpp"
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 
 namespace velmarin::database {
 namespace {

@@ -6,20 +6,21 @@
 #include <vector>
 
 #include "base/clock.hpp"
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 #include "stores/devices/device_statements.hpp"
 #include "stores/devices/migrations.hpp"
 #include "stores/devices/paired_device.hpp"
+#include "stores/devices/rows.hpp"
 
 namespace velmarin::devices {
 namespace {
 
-namespace q = velmarin::query;
+namespace q = velmarin::sql;
 using database::testing::file_bytes;
 using database::testing::RawDb;
 
-q::DeviceRow sample(std::string id, std::int64_t at) {
-  q::DeviceRow row;
+velmarin::devices::DeviceRow sample(std::string id, std::int64_t at) {
+  velmarin::devices::DeviceRow row;
   row.id = std::move(id);
   row.name = "Desk";
   row.model = "PC";
@@ -68,14 +69,14 @@ class DeviceStoreTest : public database::testing::DatabaseTest {
     db_.emplace(std::move(*opened));
   }
 
-  std::expected<std::int64_t, database::DatabaseError> save(q::DeviceRow row) {
+  std::expected<std::int64_t, database::DatabaseError> save(velmarin::devices::DeviceRow row) {
     return run(upsert_device(*db_, std::move(row)));
   }
-  std::vector<q::DeviceRow> list(bool ascending) {
+  std::vector<velmarin::devices::DeviceRow> list(bool ascending) {
     auto work = [ascending](database::Connection& c) { return list_device_rows(c, ascending); };
     auto rows = run(db_->read(std::move(work)));
     EXPECT_TRUE(rows.has_value()) << rows.error().to_string();
-    return rows.value_or(std::vector<q::DeviceRow>{});
+    return rows.value_or(std::vector<velmarin::devices::DeviceRow>{});
   }
   std::int64_t remove(std::string id) {
     auto work = [id](database::Connection& c) { return delete_device_row(c, id); };
@@ -97,7 +98,7 @@ TEST_F(DeviceStoreTest, SavingAgainKeepsTheFirstCreationTimeAndTakesTheRest) {
 
   auto expected = again;
   expected.created_at = 1000;
-  EXPECT_EQ(list(true), std::vector<q::DeviceRow>{expected});
+  EXPECT_EQ(list(true), std::vector<velmarin::devices::DeviceRow>{expected});
 }
 
 TEST_F(DeviceStoreTest, ASaveWithoutAddressesOrScreenSizeClearsThem) {
@@ -124,7 +125,7 @@ TEST_F(DeviceStoreTest, ARowWithoutKeyIsRefusedAndTheStoredRowStays) {
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->constraint, database::ConstraintKind::NotNull) << query->message;
   }
-  EXPECT_EQ(list(true), std::vector<q::DeviceRow>{sample("d", 1000)});
+  EXPECT_EQ(list(true), std::vector<velmarin::devices::DeviceRow>{sample("d", 1000)});
 }
 
 TEST_F(DeviceStoreTest, ListsByUpdateTimeInEitherDirectionAndRemovesById) {
@@ -132,7 +133,7 @@ TEST_F(DeviceStoreTest, ListsByUpdateTimeInEitherDirectionAndRemovesById) {
   ASSERT_TRUE(save(sample("b", 2000)));
   ASSERT_TRUE(save(sample("a", 3000)));
   ASSERT_TRUE(save(sample("c", 1000)));
-  auto ids = [](const std::vector<q::DeviceRow>& rows) {
+  auto ids = [](const std::vector<velmarin::devices::DeviceRow>& rows) {
     std::string out;
     for (const auto& r : rows) out += r.id;
     return out;
@@ -156,7 +157,7 @@ TEST_F(DeviceStoreTest, APairedDeviceIsStoredWithItsTimeAndSortedAddresses) {
   EXPECT_EQ(row.ips, "10.0.0.9,10.0.0.10,fe80::2");
   EXPECT_EQ(row.type, "phone");
   ASSERT_TRUE(save(row));
-  EXPECT_EQ(list(true), std::vector<q::DeviceRow>{row});
+  EXPECT_EQ(list(true), std::vector<velmarin::devices::DeviceRow>{row});
 }
 
 TEST(DeviceKindName, IsTheLowerCaseWordOfEachKind) {

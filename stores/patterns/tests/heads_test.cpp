@@ -5,10 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "stores/database/tests/database_fixture.hpp"
+#include "stores/database/testing/database_fixture.hpp"
 #include "stores/patterns/migrations.hpp"
 #include "stores/patterns/pattern_rules.hpp"
 #include "stores/patterns/pattern_store.hpp"
+#include "stores/patterns/rows.hpp"
 
 namespace velmarin::patterns::v2 {
 namespace {
@@ -121,14 +122,13 @@ TEST_F(PatternHeadsTest, FirstGenerationRulesAreReadWhole) {
   auto work = [](database::Connection& c) { return select_pattern_rules(c); };
   auto rules = run(db_->read(std::move(work)));
   ASSERT_TRUE(rules.has_value()) << rules.error().to_string();
-  EXPECT_EQ(*rules, (std::vector<query::PatternRuleRow>{
+  EXPECT_EQ(*rules, (std::vector<velmarin::patterns::PatternRuleRow>{
                         {1, "ty", "k1", std::nullopt, 5, 6, true, 1, std::nullopt},
                         {2, "gone", "k2", "d", 7, 8, false, 3, 9}}));
 }
 
 TEST(PatternStoreOpen, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas) {
-  const auto file = std::filesystem::path(::testing::TempDir()) /
-                    ("patterns-text-" + std::to_string(::getpid()) + ".db");
+  const auto file = base::testing::unique_temp_path("patterns-text");
   const std::string bytes(100, '\x01');
   std::ofstream(file, std::ios::binary) << bytes;
   auto opened = open_pattern_store(file.string());

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
-#include "standin/credential_store.hpp"
+#include "platform/credentials.hpp"
 
 namespace velmarin::kit::keychain {
 namespace {
@@ -15,8 +15,8 @@ using Kind = CredentialStoreError::Kind;
 
 CredentialStoreError system_failure(std::uint32_t code) {
   const Kind kind =
-      code == standin::kErrorNoSuchLogonSession ? Kind::NoStorageAccess : Kind::PlatformFailure;
-  return {kind, standin::system_message(code)};
+      code == platform::kErrorNoSuchLogonSession ? Kind::NoStorageAccess : Kind::PlatformFailure;
+  return {kind, platform::system_message(code)};
 }
 
 std::expected<std::u16string, CredentialStoreError> target_name(const CredentialEntrySpec& spec,
@@ -57,10 +57,10 @@ std::expected<std::optional<std::string>, CredentialStoreError> read_entry(
     const CredentialEntrySpec& spec, std::string_view entry) {
   auto target = target_name(spec, entry);
   if (!target) return std::unexpected(std::move(target).error());
-  standin::Credential credential;
-  if (!standin::cred_read(*target, standin::kCredTypeGeneric, credential)) {
-    const std::uint32_t code = standin::last_error();
-    if (code == standin::kErrorNotFound) return std::optional<std::string>();
+  platform::Credential credential;
+  if (!platform::cred_read(*target, platform::kCredTypeGeneric, credential)) {
+    const std::uint32_t code = platform::last_error();
+    if (code == platform::kErrorNotFound) return std::optional<std::string>();
     return std::unexpected(system_failure(code));
   }
   std::string text(credential.credential_blob.begin(), credential.credential_blob.end());
@@ -76,13 +76,13 @@ std::expected<void, CredentialStoreError> write_entry(const CredentialEntrySpec&
                                                       std::string_view text) {
   auto target = target_name(spec, entry);
   if (!target) return std::unexpected(std::move(target).error());
-  standin::Credential credential;
-  credential.type = standin::kCredTypeGeneric;
+  platform::Credential credential;
+  credential.type = platform::kCredTypeGeneric;
   credential.target_name = std::move(*target);
   credential.credential_blob.assign(text.begin(), text.end());
-  credential.persist = standin::kCredPersistLocalMachine;
-  if (!standin::cred_write(credential))
-    return std::unexpected(system_failure(standin::last_error()));
+  credential.persist = platform::kCredPersistLocalMachine;
+  if (!platform::cred_write(credential))
+    return std::unexpected(system_failure(platform::last_error()));
   return {};
 }
 
@@ -90,9 +90,9 @@ std::expected<bool, CredentialStoreError> remove_entry(const CredentialEntrySpec
                                                        std::string_view entry) {
   auto target = target_name(spec, entry);
   if (!target) return std::unexpected(std::move(target).error());
-  if (standin::cred_delete(*target, standin::kCredTypeGeneric)) return true;
-  const std::uint32_t code = standin::last_error();
-  if (code == standin::kErrorNotFound) return false;
+  if (platform::cred_delete(*target, platform::kCredTypeGeneric)) return true;
+  const std::uint32_t code = platform::last_error();
+  if (code == platform::kErrorNotFound) return false;
   return std::unexpected(system_failure(code));
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "velmarin-kit/src/keychain/mcp_tokens.hpp"
+#include "velmarin-kit/src/mcp_tokens/mcp_tokens.hpp"
 
 namespace velmarin::kit::mcp_tokens {
 namespace {
@@ -21,16 +21,16 @@ std::expected<T, TokenStoreError> forwarded(std::expected<T, KitError>&& result)
 
 std::expected<std::optional<std::string>, TokenStoreError> KeychainTokenStore::get(
     std::string_view name) const {
-  return forwarded(keychain::load_mcp_token(*keychain_, name));
+  return forwarded(load_mcp_token(*keychain_, name));
 }
 
 std::expected<void, TokenStoreError> KeychainTokenStore::set(std::string_view name,
                                                              std::string_view value) const {
-  return forwarded(keychain::save_mcp_token(*keychain_, name, value));
+  return forwarded(save_mcp_token(*keychain_, name, value));
 }
 
 std::expected<void, TokenStoreError> KeychainTokenStore::remove(std::string_view name) const {
-  return forwarded(keychain::delete_mcp_token(*keychain_, name));
+  return forwarded(delete_mcp_token(*keychain_, name));
 }
 
 }  // namespace velmarin::kit::mcp_tokens

@@ -12,7 +12,7 @@
 #include "velmarin-kit/src/error/kit_error.hpp"
 #include "velmarin-kit/src/keychain/keychain_store.hpp"
 
-namespace velmarin::kit::keychain {
+namespace velmarin::kit::mcp_tokens {
 
 // The record name of a token.
 std::string mcp_token_record(std::string_view id);
@@ -20,12 +20,13 @@ std::string mcp_token_record(std::string_view id);
 // The token, or none when there is none. A record that holds no text is unusable: it reads as
 // none (the gateway then makes a new token) and a "record.discarded" warning is logged; it is
 // left in place. Other failures: Keychain Query.
-std::expected<std::optional<std::string>, KitError> load_mcp_token(const KeychainStore& keychain,
-                                                                   std::string_view id);
+std::expected<std::optional<std::string>, KitError> load_mcp_token(
+    const keychain::KeychainStore& keychain, std::string_view id);
 // Failures: Keychain Create.
-std::expected<void, KitError> save_mcp_token(const KeychainStore& keychain, std::string_view id,
-                                             std::string_view token);
+std::expected<void, KitError> save_mcp_token(const keychain::KeychainStore& keychain,
+                                             std::string_view id, std::string_view token);
 // Removing a token that is not there succeeds. Failures: Keychain Delete.
-std::expected<void, KitError> delete_mcp_token(const KeychainStore& keychain, std::string_view id);
+std::expected<void, KitError> delete_mcp_token(const keychain::KeychainStore& keychain,
+                                               std::string_view id);
 
-}  // namespace velmarin::kit::keychain
+}  // namespace velmarin::kit::mcp_tokens

@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/clip_database.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
 
 #include <mutex>
 #include <utility>

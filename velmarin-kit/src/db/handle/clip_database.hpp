@@ -26,12 +26,11 @@
 
 #include "base/clock.hpp"
 #include "stores/database/database.hpp"
-#include "stores/sql/rows.hpp"
-#include "velmarin-kit/src/db/clip_database_error.hpp"
-#include "velmarin-kit/src/db/clip_database_records.hpp"
-#include "velmarin-kit/src/db/history_filters.hpp"
-#include "velmarin-kit/src/db/templates.hpp"
+#include "velmarin-kit/src/db/handle/clip_database_error.hpp"
+#include "velmarin-kit/src/db/handle/clip_database_records.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/history_filters.hpp"
+#include "velmarin-kit/src/db/statements/templates.hpp"
 
 namespace velmarin::kit::docs {
 struct ClipDoc;
@@ -69,7 +68,7 @@ class ClipDatabase {
   ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> read_history_rows(
       std::vector<std::string> ids) const;
   // A clip's row with its entry's times; nothing unless both the row and the entry exist.
-  ClipDbResult<std::optional<velmarin::kit::db::ClipRow>> read_clip_row(std::string id) const;
+  ClipDbResult<std::optional<ClipHistoryRow>> read_clip_row(std::string id) const;
   // Entries of one type ("clip", "doc", "template"), or all.
   ClipDbResult<std::int64_t> count_by_type(std::optional<std::string> type) const;
   ClipDbResult<std::int64_t> count_by_pin(PinFilter pin) const;
@@ -147,7 +146,8 @@ class ClipDatabase {
   // At most `limit` entries in newest-first order (updated_at, then id, descending), paged by
   // a keyset cursor so a page costs the same at any depth. The allowed ids go through the
   // connection's temporary allow-list, never into the statement.
-  ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> read_history_page(HistoryPageQuery query) const;
+  ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> read_history_page(
+      HistoryPageQuery query) const;
 
  private:
   database::Database db_;

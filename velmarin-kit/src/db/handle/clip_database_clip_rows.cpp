@@ -3,13 +3,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
-#include "velmarin-kit/src/db/history_reads.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
-#include "velmarin-kit/src/db/source_rows.hpp"
-#include "velmarin-kit/src/db/tombstones.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
+#include "velmarin-kit/src/db/statements/source_rows.hpp"
+#include "velmarin-kit/src/db/statements/tombstones.hpp"
 
 namespace velmarin::kit::db {
 
@@ -88,7 +88,8 @@ ClipDbResult<SaveResult> ClipDatabase::save_clip_rows(ClipRows rows) const {
   return frame::write_once(db_, std::move(work));
 }
 
-ClipDbResult<std::optional<velmarin::kit::db::HistoryIndexRow>> ClipDatabase::get_clip(std::string id) const {
+ClipDbResult<std::optional<velmarin::kit::db::HistoryIndexRow>> ClipDatabase::get_clip(
+    std::string id) const {
   auto work = [id = std::move(id)](Connection& conn) { return find_history_row(conn, id); };
   return frame::read(db_, std::move(work));
 }

@@ -1,7 +1,7 @@
-#include "velmarin-kit/src/db/clip_database_device.hpp"
+#include "velmarin-kit/src/db/handle/clip_database_device.hpp"
 
 #include "base/expected.hpp"
-#include "velmarin-kit/src/db/source_rows.hpp"
+#include "velmarin-kit/src/db/statements/source_rows.hpp"
 
 namespace velmarin::kit::db {
 

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_database_device.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
-#include "velmarin-kit/src/db/documents.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
-#include "velmarin-kit/src/db/tombstones.hpp"
-#include "velmarin-kit/src/docs/doc_row_values.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/handle/clip_database_device.hpp"
+#include "velmarin-kit/src/db/handle/doc_row_values.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/documents.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/statements/tombstones.hpp"
 
 namespace velmarin::kit::db {
 

@@ -6,11 +6,11 @@
 
 #include "base/saturating.hpp"
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/allow_list.hpp"
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/allow_list.hpp"
 
 namespace velmarin::kit::db {
 
@@ -71,13 +71,11 @@ std::expected<std::vector<HistoryIndexRow>, QueryError> read_history_page_work(
     // page deep in the history would first step over every row before it. The bound on
     // updated_at, which the cursor implies, lets it seek straight to the position.
     const sql::Value t = sql::big_int(dir.position->updated_at);
-    sql::and_into(where,
-                    dir.descending ? sql::le(hi::updated_at, t) : sql::ge(hi::updated_at, t));
+    sql::and_into(where, dir.descending ? sql::le(hi::updated_at, t) : sql::ge(hi::updated_at, t));
     sql::and_into(where, history_keyset_cursor(*dir.position, dir.descending));
   }
 
-  sql::Select sel =
-      sql::select(hi::all).from(history_source(page.ids.has_value())).where(where);
+  sql::Select sel = sql::select(hi::all).from(history_source(page.ids.has_value())).where(where);
   if (dir.descending) {
     sel.order_by({sql::desc(hi::updated_at), sql::desc(hi::id)});
   } else {

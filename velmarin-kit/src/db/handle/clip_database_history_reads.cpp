@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
-#include "velmarin-kit/src/db/clip_rows.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
-#include "velmarin-kit/src/db/history_reads.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
-#include "velmarin-kit/src/db/retention.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/clip_rows.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
+#include "velmarin-kit/src/db/statements/retention.hpp"
 
 namespace velmarin::kit::db {
 
@@ -49,7 +49,7 @@ ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> ClipDatabase::read
   return frame::read(db_, std::move(work));
 }
 
-ClipDbResult<std::optional<velmarin::kit::db::ClipRow>> ClipDatabase::read_clip_row(std::string id) const {
+ClipDbResult<std::optional<ClipHistoryRow>> ClipDatabase::read_clip_row(std::string id) const {
   auto work = [id = std::move(id)](Connection& conn) { return first_clip_row(conn, id); };
   return frame::read(db_, std::move(work));
 }

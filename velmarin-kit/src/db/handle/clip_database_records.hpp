@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "velmarin-kit/src/db/clip_rows.hpp"
-#include "velmarin-kit/src/db/clip_source.hpp"
-#include "velmarin-kit/src/db/history_filters.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/clip_rows.hpp"
+#include "velmarin-kit/src/db/statements/clip_source.hpp"
+#include "velmarin-kit/src/db/statements/history_filters.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
 
 namespace velmarin::kit::db {
 

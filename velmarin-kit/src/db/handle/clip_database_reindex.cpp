@@ -3,10 +3,10 @@
 #include <limits>
 #include <utility>
 
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
-#include "velmarin-kit/src/db/reindex_marks.hpp"
-#include "velmarin-kit/src/db/retention.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
+#include "velmarin-kit/src/db/statements/reindex_marks.hpp"
+#include "velmarin-kit/src/db/statements/retention.hpp"
 
 namespace velmarin::kit::db {
 

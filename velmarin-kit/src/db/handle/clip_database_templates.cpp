@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_database_device.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
-#include "velmarin-kit/src/db/templates.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/handle/clip_database_device.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/statements/templates.hpp"
 
 namespace velmarin::kit::db {
 

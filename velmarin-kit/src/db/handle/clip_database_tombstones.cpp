@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "velmarin-kit/src/db/clip_database.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
-#include "velmarin-kit/src/db/tombstones.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
+#include "velmarin-kit/src/db/statements/tombstones.hpp"
 
 namespace velmarin::kit::db {
 

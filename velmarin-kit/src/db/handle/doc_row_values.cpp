@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/docs/doc_row_values.hpp"
+#include "velmarin-kit/src/db/handle/doc_row_values.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <expected>
 
 #include "stores/database/query_error.hpp"
-#include "velmarin-kit/src/db/documents.hpp"
+#include "velmarin-kit/src/db/statements/documents.hpp"
 #include "velmarin-kit/src/docs/clip_doc.hpp"
 
 namespace velmarin::kit::docs {

@@ -45,7 +45,7 @@ struct HistoryIndexRow {
 };
 
 // `clips` joined with `history_index`: the clip's columns, then the history row's times.
-struct ClipRow {
+struct ClipHistoryRow {
   std::string id;
   std::int64_t change_time = 0;
   std::int64_t change_count = 0;
@@ -55,12 +55,12 @@ struct ClipRow {
   std::int64_t updated_at = 0;
 
   static constexpr auto fields() {
-    using R = ClipRow;
+    using R = ClipHistoryRow;
     return std::tuple{&R::id,        &R::change_time,     &R::change_count,
                       &R::item_ids,  &R::source_language, &R::created_at,
                       &R::updated_at};
   }
-  friend bool operator==(const ClipRow&, const ClipRow&) = default;
+  friend bool operator==(const ClipHistoryRow&, const ClipHistoryRow&) = default;
 };
 
 // `clip_devices`, all columns.

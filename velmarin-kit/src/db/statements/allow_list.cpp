@@ -1,12 +1,12 @@
-#include "velmarin-kit/src/db/allow_list.hpp"
+#include "velmarin-kit/src/db/statements/allow_list.hpp"
 
 #include <algorithm>
 
 #include "base/expected.hpp"
 #include "stores/database/transaction.hpp"
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
 
 namespace velmarin::kit::db {
 namespace {

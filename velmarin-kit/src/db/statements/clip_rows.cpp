@@ -1,11 +1,11 @@
-#include "velmarin-kit/src/db/clip_rows.hpp"
+#include "velmarin-kit/src/db/statements/clip_rows.hpp"
 
 #include "base/expected.hpp"
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
 
 namespace velmarin::kit::db {
 namespace {
@@ -127,23 +127,23 @@ std::expected<std::int64_t, QueryError> delete_all_clip_rows(Connection& conn) {
   return q::execute(conn, kDelete);
 }
 
-std::expected<std::vector<velmarin::kit::db::ClipRow>, QueryError> read_clip_rows(Connection& conn,
+std::expected<std::vector<ClipHistoryRow>, QueryError> read_clip_rows(Connection& conn,
                                                                       std::string_view id) {
   static const q::Shape kRows{q::select(kJoinedColumns)
                                   .from(clips_with_history())
                                   .where(q::eq(clips::id, q::slot(SqlType::Text)))
                                   .render()};
-  return q::fetch_all<velmarin::kit::db::ClipRow>(conn, kRows, {q::text(id)});
+  return q::fetch_all<ClipHistoryRow>(conn, kRows, {q::text(id)});
 }
 
-std::expected<std::optional<velmarin::kit::db::ClipRow>, QueryError> first_clip_row(Connection& conn,
+std::expected<std::optional<ClipHistoryRow>, QueryError> first_clip_row(Connection& conn,
                                                                         std::string_view id) {
   static const q::Shape kRow{q::select(kJoinedColumns)
                                  .from(clips_with_history())
                                  .where(q::eq(clips::id, q::slot(SqlType::Text)))
                                  .limit(1)
                                  .render()};
-  return q::fetch_optional<velmarin::kit::db::ClipRow>(conn, kRow, {q::text(id), q::big_int(1)});
+  return q::fetch_optional<ClipHistoryRow>(conn, kRow, {q::text(id), q::big_int(1)});
 }
 
 std::expected<bool, QueryError> clip_row_exists(Connection& conn, std::string_view id) {
@@ -157,13 +157,13 @@ std::expected<bool, QueryError> clip_row_exists(Connection& conn, std::string_vi
   return found.has_value();
 }
 
-std::expected<std::vector<velmarin::kit::db::ClipRow>, QueryError> list_clip_page(Connection& conn,
+std::expected<std::vector<ClipHistoryRow>, QueryError> list_clip_page(Connection& conn,
                                                                       const ClipPageRequest& req) {
   q::Select sel =
       q::select(kJoinedColumns).from(clips_with_history()).where(pin_condition(req.pin));
   sel.order_by({req.ascending ? q::asc(hi::updated_at) : q::desc(hi::updated_at)}).limit(req.limit);
   if (req.offset) sel.offset(*req.offset);
-  return q::fetch_all<velmarin::kit::db::ClipRow>(conn, sel.render());
+  return q::fetch_all<ClipHistoryRow>(conn, sel.render());
 }
 
 std::expected<std::int64_t, QueryError> count_clips(Connection& conn, PinFilter pin) {

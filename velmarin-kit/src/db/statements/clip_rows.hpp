@@ -17,17 +17,16 @@
 #include "base/clock.hpp"
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/sql/rows.hpp"
-#include "velmarin-kit/src/db/history_filters.hpp"
-#include "velmarin-kit/src/db/row_write_outcome.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/history_filters.hpp"
+#include "velmarin-kit/src/db/statements/row_write_outcome.hpp"
 
 namespace velmarin::kit::db {
 
 using database::Connection;
 using database::QueryError;
 
-// A `clips` row as written (the joined read with the history times is velmarin::kit::db::ClipRow).
+// A `clips` row as written (ClipHistoryRow is the joined read with the history times).
 struct ClipRow {
   std::string id;
   std::int64_t change_time = 0;   // ms since the epoch, when the clipboard was read
@@ -80,9 +79,9 @@ std::expected<std::int64_t, QueryError> delete_clip_row_by_id(Connection& conn,
 std::expected<std::int64_t, QueryError> delete_all_clip_rows(Connection& conn);
 
 // The clip row with its history times; nothing when either row is missing.
-std::expected<std::vector<velmarin::kit::db::ClipRow>, QueryError> read_clip_rows(Connection& conn,
+std::expected<std::vector<ClipHistoryRow>, QueryError> read_clip_rows(Connection& conn,
                                                                       std::string_view id);
-std::expected<std::optional<velmarin::kit::db::ClipRow>, QueryError> first_clip_row(Connection& conn,
+std::expected<std::optional<ClipHistoryRow>, QueryError> first_clip_row(Connection& conn,
                                                                         std::string_view id);
 // Whether the clip has a `clips` row (with or without a history row).
 std::expected<bool, QueryError> clip_row_exists(Connection& conn, std::string_view id);
@@ -94,7 +93,7 @@ struct ClipPageRequest {
   std::optional<std::int64_t> offset;
 };
 // Clip rows with their history times in update-time order.
-std::expected<std::vector<velmarin::kit::db::ClipRow>, QueryError> list_clip_page(Connection& conn,
+std::expected<std::vector<ClipHistoryRow>, QueryError> list_clip_page(Connection& conn,
                                                                       const ClipPageRequest& req);
 std::expected<std::int64_t, QueryError> count_clips(Connection& conn, PinFilter pin);
 

@@ -8,7 +8,7 @@
 //   {"product_name":"Editor","company_name":"Maker","file_description":null}
 
 #include "base/record/record.hpp"
-#include "velmarin-kit/src/db/clip_source.hpp"
+#include "velmarin-kit/src/db/statements/clip_source.hpp"
 
 namespace velmarin::kit::db {
 

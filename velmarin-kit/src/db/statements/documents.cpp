@@ -1,11 +1,11 @@
-#include "velmarin-kit/src/db/documents.hpp"
+#include "velmarin-kit/src/db/statements/documents.hpp"
 
 #include <limits>
 
 #include "base/expected.hpp"
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/history_index.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -19,7 +19,7 @@
 #include "base/clock.hpp"
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "velmarin-kit/src/db/row_write_outcome.hpp"
+#include "velmarin-kit/src/db/statements/row_write_outcome.hpp"
 
 namespace velmarin::kit::db {
 

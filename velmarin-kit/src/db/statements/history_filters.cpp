@@ -1,6 +1,5 @@
-#include "velmarin-kit/src/db/history_filters.hpp"
+#include "velmarin-kit/src/db/statements/history_filters.hpp"
 
-#include "stores/sql/schema/history.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
 
 namespace velmarin::kit::db {

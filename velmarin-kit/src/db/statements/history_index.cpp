@@ -1,12 +1,12 @@
-#include "velmarin-kit/src/db/history_index.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
 
 #include <tuple>
 
 #include "base/expected.hpp"
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -15,7 +15,6 @@
 
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/sql/rows.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 
 namespace velmarin::kit::db {

@@ -1,13 +1,13 @@
-#include "velmarin-kit/src/db/history_reads.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
 
 #include <array>
 
 #include "base/expected.hpp"
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/allow_list.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/allow_list.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
 
 namespace velmarin::kit::db {
 namespace {

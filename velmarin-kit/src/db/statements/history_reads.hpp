@@ -22,9 +22,8 @@
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
 #include "stores/sql/condition.hpp"
-#include "stores/sql/rows.hpp"
-#include "velmarin-kit/src/db/history_filters.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/history_filters.hpp"
 
 namespace velmarin::kit::db {
 

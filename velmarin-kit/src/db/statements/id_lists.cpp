@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/id_lists.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
 
 #include <string_view>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/reindex_marks.hpp"
+#include "velmarin-kit/src/db/statements/reindex_marks.hpp"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/retention.hpp"
+#include "velmarin-kit/src/db/statements/retention.hpp"
 
 #include "stores/sql/sql.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "stores/database/query_error.hpp"
-#include "velmarin-kit/src/db/clip_source.hpp"
+#include "velmarin-kit/src/db/statements/clip_source.hpp"
 
 namespace velmarin::kit::db {
 

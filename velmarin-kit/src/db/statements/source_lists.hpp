@@ -8,13 +8,12 @@
 
 #include "stores/database/connection.hpp"
 #include "stores/database/query_error.hpp"
-#include "stores/sql/rows.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 
 namespace velmarin::kit::db {
 
-std::expected<std::vector<velmarin::kit::db::ClipDeviceRow>, database::QueryError> list_clip_devices(
-    database::Connection& conn);
+std::expected<std::vector<velmarin::kit::db::ClipDeviceRow>, database::QueryError>
+list_clip_devices(database::Connection& conn);
 
 // Each platform column holds that platform's application record as compact JSON, or NULL.
 std::expected<std::vector<velmarin::kit::db::ClipAppRow>, database::QueryError> list_clip_apps(

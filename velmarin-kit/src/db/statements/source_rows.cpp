@@ -1,14 +1,13 @@
-#include "velmarin-kit/src/db/source_rows.hpp"
+#include "velmarin-kit/src/db/statements/source_rows.hpp"
 
 #include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "stores/sql/execute.hpp"
 #include "stores/sql/insert.hpp"
-#include "stores/sql/schema/history.hpp"
 #include "stores/sql/select.hpp"
-#include "velmarin-kit/src/db/clip_source_forms.hpp"
-#include "velmarin-kit/src/db/source_ids.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/clip_source_forms.hpp"
+#include "velmarin-kit/src/db/statements/source_ids.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/storage_stats.hpp"
+#include "velmarin-kit/src/db/statements/storage_stats.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/tags.hpp"
+#include "velmarin-kit/src/db/statements/tags.hpp"
 
 #include "stores/sql/sql.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
@@ -26,22 +26,26 @@ q::Shape tag_count(const q::Table& table, const q::Column& tags) {
 }  // namespace
 
 std::expected<std::vector<std::string>, QueryError> doc_tag_lists(Connection& conn) {
-  static const q::Shape kLists = tag_lists(velmarin::kit::db::tables::docs::table, velmarin::kit::db::tables::docs::tags);
+  static const q::Shape kLists =
+      tag_lists(velmarin::kit::db::tables::docs::table, velmarin::kit::db::tables::docs::tags);
   return q::fetch_all<std::string>(conn, kLists, {q::text(kNoTags)});
 }
 
 std::expected<std::int64_t, QueryError> count_docs_with_tags(Connection& conn) {
-  static const q::Shape kCount = tag_count(velmarin::kit::db::tables::docs::table, velmarin::kit::db::tables::docs::tags);
+  static const q::Shape kCount =
+      tag_count(velmarin::kit::db::tables::docs::table, velmarin::kit::db::tables::docs::tags);
   return q::fetch_one<std::int64_t>(conn, kCount, {q::text(kNoTags)});
 }
 
 std::expected<std::vector<std::string>, QueryError> template_tag_lists(Connection& conn) {
-  static const q::Shape kLists = tag_lists(velmarin::kit::db::tables::templates::table, velmarin::kit::db::tables::templates::tags);
+  static const q::Shape kLists = tag_lists(velmarin::kit::db::tables::templates::table,
+                                           velmarin::kit::db::tables::templates::tags);
   return q::fetch_all<std::string>(conn, kLists, {q::text(kNoTags)});
 }
 
 std::expected<std::int64_t, QueryError> count_templates_with_tags(Connection& conn) {
-  static const q::Shape kCount = tag_count(velmarin::kit::db::tables::templates::table, velmarin::kit::db::tables::templates::tags);
+  static const q::Shape kCount = tag_count(velmarin::kit::db::tables::templates::table,
+                                           velmarin::kit::db::tables::templates::tags);
   return q::fetch_one<std::int64_t>(conn, kCount, {q::text(kNoTags)});
 }
 

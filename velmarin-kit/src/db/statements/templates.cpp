@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/templates.hpp"
+#include "velmarin-kit/src/db/statements/templates.hpp"
 
 #include "base/expected.hpp"
 #include "stores/sql/sql.hpp"

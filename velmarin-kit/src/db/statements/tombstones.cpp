@@ -1,12 +1,12 @@
-#include "velmarin-kit/src/db/tombstones.hpp"
+#include "velmarin-kit/src/db/statements/tombstones.hpp"
 
 #include <optional>
 
 #include "base/expected.hpp"
 #include "base/saturating.hpp"
 #include "stores/sql/sql.hpp"
-#include "velmarin-kit/src/db/id_lists.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/statements/id_lists.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "base/clock.hpp"
 #include "stores/database/testing/database_fixture.hpp"
-#include "velmarin-kit/src/db/clip_database.hpp"
+#include "velmarin-kit/src/db/handle/clip_database.hpp"
 #include "velmarin-kit/src/db/schema/clips_migrations.hpp"
 
 namespace velmarin::kit::db::testing {

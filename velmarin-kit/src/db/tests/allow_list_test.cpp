@@ -1,9 +1,9 @@
-#include "velmarin-kit/src/db/allow_list.hpp"
+#include "velmarin-kit/src/db/statements/allow_list.hpp"
 
 #include <gtest/gtest.h>
 
-#include "velmarin-kit/src/db/history_reads.hpp"
-#include "velmarin-kit/tests/db/clips_db_fixture.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
+#include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "base/task.hpp"
-#include "velmarin-kit/tests/db/clip_database_fixture.hpp"
+#include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"
 #include "velmarin-kit/src/docs/clip_doc.hpp"
-#include "velmarin-kit/tests/db/clip_database_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "base/task.hpp"
-#include "velmarin-kit/src/db/clip_database_frame.hpp"
+#include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"
 
 namespace velmarin::kit::db {

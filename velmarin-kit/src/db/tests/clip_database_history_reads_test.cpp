@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(HistoryReadsTest, ClipRowNeedsBothTheRowAndTheEntry) {
 
   const auto row = ok(clips->read_clip_row("clip-1"));
   ASSERT_TRUE(row);
-  EXPECT_EQ(*row, (velmarin::kit::db::ClipRow{"clip-1", 5, 6, "x,y", "en", 40, 40}));
+  EXPECT_EQ(*row, (ClipHistoryRow{"clip-1", 5, 6, "x,y", "en", 40, 40}));
   EXPECT_EQ(ok(clips->read_clip_row("orphan")), std::nullopt);
   EXPECT_EQ(ok(clips->read_clip_row("doc-1")), std::nullopt);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "velmarin-kit/tests/db/clip_database_fixture.hpp"
+#include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -1,9 +1,10 @@
-#include "velmarin-kit/src/db/clip_rows.hpp"
+#include "velmarin-kit/src/db/statements/clip_rows.hpp"
 
 #include <gtest/gtest.h>
 
-#include "velmarin-kit/src/db/history_index.hpp"
-#include "velmarin-kit/tests/db/clips_db_fixture.hpp"
+#include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -1,8 +1,8 @@
-#include "velmarin-kit/src/db/documents.hpp"
+#include "velmarin-kit/src/db/statements/documents.hpp"
 
 #include <gtest/gtest.h>
 
-#include "velmarin-kit/tests/db/clips_db_fixture.hpp"
+#include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {

@@ -1,18 +1,19 @@
-#include "velmarin-kit/src/db/history_reads.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "stores/query/schema/history.hpp"
-#include "velmarin-kit/tests/db/clips_db_fixture.hpp"
+#include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/schema/tables.hpp"
+#include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {
 
 using testing::ClipsDb;
 using Lines = std::vector<std::string>;
-namespace hi = q::tables::history_index;
+namespace hi = velmarin::kit::db::tables::history_index;
 
 constexpr const char* kAll =
     "`history_index`.`id`, `history_index`.`type`, `history_index`.`created_at`, "

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "stores/sql/testing/temp_store.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
-#include "stores/sql/testing/temp_store.hpp"
 
 namespace velmarin::kit::db {
 namespace {
@@ -15,17 +15,21 @@ namespace {
 class ClipsDbRows : public sql::testing::RowLoadTest {
  protected:
   std::string schema_sql() const override {
-    return
-        "CREATE TABLE clips (id TEXT PRIMARY KEY NOT NULL, change_time BIGINT NOT NULL,\n"
-        "  change_count BIGINT NOT NULL DEFAULT 0, item_ids TEXT NOT NULL DEFAULT '[]', source_language TEXT);\n"
-        "CREATE TABLE history_index (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,\n"
-        "  created_at BIGINT NOT NULL, updated_at BIGINT NOT NULL, pinned_at BIGINT, source_app_id TEXT,\n"
-        "  source_site_id TEXT, source_device_id TEXT, source_sender_id TEXT, preview_type TEXT,\n"
-        "  byte_size BIGINT NOT NULL DEFAULT 0, sync_intent SMALLINT NOT NULL DEFAULT 0);\n"
-        "CREATE TABLE clip_apps (id TEXT PRIMARY KEY NOT NULL, macos TEXT, windows TEXT, linux TEXT,\n"
-        "  android TEXT, ios TEXT);\n"
-        "CREATE TABLE clip_devices (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, model TEXT NOT NULL,\n"
-        "  os TEXT NOT NULL, type TEXT NOT NULL);\n";
+    return "CREATE TABLE clips (id TEXT PRIMARY KEY NOT NULL, change_time BIGINT NOT NULL,\n"
+           "  change_count BIGINT NOT NULL DEFAULT 0, item_ids TEXT NOT NULL DEFAULT '[]', "
+           "source_language TEXT);\n"
+           "CREATE TABLE history_index (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,\n"
+           "  created_at BIGINT NOT NULL, updated_at BIGINT NOT NULL, pinned_at BIGINT, "
+           "source_app_id TEXT,\n"
+           "  source_site_id TEXT, source_device_id TEXT, source_sender_id TEXT, preview_type "
+           "TEXT,\n"
+           "  byte_size BIGINT NOT NULL DEFAULT 0, sync_intent SMALLINT NOT NULL DEFAULT 0);\n"
+           "CREATE TABLE clip_apps (id TEXT PRIMARY KEY NOT NULL, macos TEXT, windows TEXT, linux "
+           "TEXT,\n"
+           "  android TEXT, ios TEXT);\n"
+           "CREATE TABLE clip_devices (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, model "
+           "TEXT NOT NULL,\n"
+           "  os TEXT NOT NULL, type TEXT NOT NULL);\n";
   }
 };
 
@@ -42,7 +46,7 @@ TEST_F(ClipsDbRows, HistoryStoreRecords) {
                    .add({hi::created_at, hi::updated_at})
                    .from(sql::inner_join(cl::table, hi::table, sql::eq(hi::id, cl::id)))
                    .render(),
-               ClipRow{"h", 10, 11, "[\"i\"]", "de", 1, 2});
+               ClipHistoryRow{"h", 10, 11, "[\"i\"]", "de", 1, 2});
   expect_loads("INSERT INTO clip_devices VALUES ('d', 'name', 'model', 'os', 'type')",
                all_of(tables::clip_devices::table, tables::clip_devices::all),
                ClipDeviceRow{"d", "name", "model", "os", "type"});

@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/source_ids.hpp"
+#include "velmarin-kit/src/db/statements/source_ids.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "velmarin-kit/src/db/source_lists.hpp"
+#include "velmarin-kit/src/db/statements/source_lists.hpp"
 
 #include <gtest/gtest.h>
 
-#include "velmarin-kit/tests/db/clips_db_fixture.hpp"
+#include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
 namespace velmarin::kit::db {
 namespace {
@@ -30,18 +31,19 @@ TEST_F(SourceLists, EveryStoredSourceComesBackWithItsColumns) {
 
   auto devices = list_clip_devices(*conn_);
   ASSERT_TRUE(devices.has_value()) << devices.error().to_string();
-  EXPECT_EQ(*devices,
-            (std::vector<query::ClipDeviceRow>{{"d1", "Desk", "M1", "windows", "desktop"},
-                                               {"d2", "Phone", "X", "android", "phone"}}));
+  EXPECT_EQ(*devices, (std::vector<velmarin::kit::db::ClipDeviceRow>{
+                          {"d1", "Desk", "M1", "windows", "desktop"},
+                          {"d2", "Phone", "X", "android", "phone"}}));
   auto apps = list_clip_apps(*conn_);
   ASSERT_TRUE(apps.has_value()) << apps.error().to_string();
   ASSERT_EQ(apps->size(), 2u);
   const auto& windows = apps->at(0).id == "w" ? apps->at(0) : apps->at(1);
   const auto& mac = apps->at(0).id == "m" ? apps->at(0) : apps->at(1);
-  EXPECT_EQ(windows, (query::ClipAppRow{"w", std::nullopt, R"({"product_name":"Editor"})",
-                                        std::nullopt, std::nullopt, std::nullopt}));
-  EXPECT_EQ(mac, (query::ClipAppRow{"m", R"({"name":"Notes"})", std::nullopt, std::nullopt,
-                                    std::nullopt, "{}"}));
+  EXPECT_EQ(windows,
+            (velmarin::kit::db::ClipAppRow{"w", std::nullopt, R"({"product_name":"Editor"})",
+                                           std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(mac, (velmarin::kit::db::ClipAppRow{"m", R"({"name":"Notes"})", std::nullopt,
+                                                std::nullopt, std::nullopt, "{}"}));
 
   EXPECT_EQ(traced("SELECT"),
             (Texts{"SELECT `clip_devices`.`id`, `clip_devices`.`name`, `clip_devices`.`model`, "

@@ -1,8 +1,8 @@
-#include "velmarin-kit/src/db/source_rows.hpp"
+#include "velmarin-kit/src/db/statements/source_rows.hpp"
 
 #include <gtest/gtest.h>
 
-#include "velmarin-kit/src/db/source_ids.hpp"
+#include "velmarin-kit/src/db/statements/source_ids.hpp"
 #include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
 namespace velmarin::kit::db {

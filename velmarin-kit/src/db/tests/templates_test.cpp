@@ -1,9 +1,9 @@
-#include "velmarin-kit/src/db/templates.hpp"
+#include "velmarin-kit/src/db/statements/templates.hpp"
 
 #include <gtest/gtest.h>
 
-#include "velmarin-kit/src/db/retention.hpp"
-#include "velmarin-kit/src/db/tags.hpp"
+#include "velmarin-kit/src/db/statements/retention.hpp"
+#include "velmarin-kit/src/db/statements/tags.hpp"
 #include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
 namespace velmarin::kit::db {

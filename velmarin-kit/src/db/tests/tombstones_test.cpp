@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/tombstones.hpp"
+#include "velmarin-kit/src/db/statements/tombstones.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "standin/credential_store.hpp"
+#include "standin/testing.hpp"
 
 namespace velmarin::kit::mcp_tokens {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(KeychainTokenStoreTest, ForwardsToTheKeychain) {
 }
 
 TEST_F(KeychainTokenStoreTest, FailureCarriesTheCoreLibraryText) {
-  standin::testing::fail_next(standin::testing::Call::write, standin::kErrorAccessDenied);
+  standin::testing::fail_next(standin::testing::Call::write, platform::kErrorAccessDenied);
   const auto set = store.set("gw", "secret");
   ASSERT_FALSE(set);
   EXPECT_EQ(set.error().message,

@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/keychain/mcp_tokens.hpp"
+#include "velmarin-kit/src/mcp_tokens/mcp_tokens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "standin/credential_store.hpp"
+#include "standin/testing.hpp"
 
-namespace velmarin::kit::keychain {
+namespace velmarin::kit::mcp_tokens {
 namespace {
 
 using standin::testing::Call;
@@ -22,7 +22,7 @@ class McpTokensTest : public ::testing::Test {
     return result ? std::string("(success)") : result.error().to_string();
   }
 
-  KeychainStore keychain;
+  keychain::KeychainStore keychain;
 };
 
 TEST_F(McpTokensTest, SaveLoadReplaceDelete) {
@@ -43,13 +43,13 @@ TEST_F(McpTokensTest, SaveLoadReplaceDelete) {
 }
 
 TEST_F(McpTokensTest, StoreFailuresBecomeKeychainErrors) {
-  standin::testing::fail_next(Call::write, standin::kErrorAccessDenied);
+  standin::testing::fail_next(Call::write, platform::kErrorAccessDenied);
   EXPECT_EQ(error_text(save_mcp_token(keychain, "gw", "t")),
             "Keychain: Create: mcp.token.gw, Keyring: the credential store failed: Access is "
             "denied.");
 
   ASSERT_TRUE(save_mcp_token(keychain, "gw", "t"));
-  standin::testing::fail_next(Call::remove, standin::kErrorAccessDenied);
+  standin::testing::fail_next(Call::remove, platform::kErrorAccessDenied);
   EXPECT_EQ(error_text(delete_mcp_token(keychain, "gw")),
             "Keychain: Delete: mcp.token.gw, Keyring: the credential store failed: Access is "
             "denied.");
@@ -62,10 +62,10 @@ TEST_F(McpTokensTest, StoreFailuresBecomeKeychainErrors) {
 }
 
 TEST_F(McpTokensTest, ValueThatIsNotTextReadsAsNoToken) {
-  standin::Credential planted;
+  platform::Credential planted;
   planted.target_name = u"app.velmarin.v1:mcp.token.gw";
   planted.credential_blob = {0xff, 0xfe, 'x'};
-  ASSERT_TRUE(standin::cred_write(planted));
+  ASSERT_TRUE(platform::cred_write(planted));
 
   base::log::Capture capture;
   EXPECT_EQ(load_mcp_token(keychain, "gw").value(), std::nullopt);
@@ -89,31 +89,5 @@ TEST_F(McpTokensTest, IdThatIsNotTextIsAnErrorNotAMissingToken) {
             "Keychain: Query: mcp.token.\xff, Keyring: the entry name is not UTF-8 text");
 }
 
-TEST(KeychainErrorText, EveryCase) {
-  using base::debug::Style;
-  struct Case {
-    KeychainError error;
-    std::string_view display;
-    std::string_view diagnostic;
-  };
-  const Case cases[] = {
-      {KeychainError::Instance{"no store"}, "Instance: no store", R"(Instance("no store"))"},
-      {KeychainError::Create{"n", "m"}, "Create: n, m", R"(Create("n", "m"))"},
-      {KeychainError::Delete{"n", "m"}, "Delete: n, m", R"(Delete("n", "m"))"},
-      {KeychainError::Query{"n", "m"}, "Query: n, m", R"(Query("n", "m"))"},
-      {KeychainError::Update{"n", "m"}, "Update: n, m", R"(Update("n", "m"))"},
-      {KeychainError::Parse{"n", "m"}, "Parse: n, m", R"(Parse("n", "m"))"},
-      {KeychainError::NotFound{"n"}, "NotFound: n", R"(NotFound("n"))"},
-      {KeychainError::NoPrivateKey{}, "NoPrivateKey", "NoPrivateKey"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.error.to_string(), c.display);
-    EXPECT_EQ(base::debug::form(c.error, Style::Plain), c.diagnostic);
-  }
-  const KitError wrapped = KitError::Keychain{KeychainError::Query{"n", "m"}};
-  EXPECT_EQ(wrapped.to_string(), "Keychain: Query: n, m");
-  EXPECT_EQ(base::debug::form(wrapped, Style::Plain), R"(Keychain(Query("n", "m")))");
-}
-
 }  // namespace
-}  // namespace velmarin::kit::keychain
+}  // namespace velmarin::kit::mcp_tokens

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "velmarin-kit/tests/support/temp_folder.hpp"
+#include "base/testing/temp_path.hpp"
 
 namespace velmarin::kit::telemetry {
 namespace {
@@ -20,7 +20,7 @@ class LegacyOutboxTest : public ::testing::Test {
   void file(const std::string& name) { std::ofstream(dir_ / name) << name; }
   bool has(const std::string& name) const { return fs::exists(fs::symlink_status(dir_ / name)); }
 
-  testing::TempFolder folder_;
+  base::testing::TempFolder folder_;
   const fs::path& dir_ = folder_.path();
 };
 

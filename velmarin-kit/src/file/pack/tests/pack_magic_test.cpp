@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "velmarin-kit/tests/support/temp_folder.hpp"
+#include "base/testing/temp_path.hpp"
 
 namespace velmarin::kit::file::pack {
 namespace {
@@ -26,7 +26,7 @@ class PackMagicTest : public ::testing::Test {
     return p;
   }
 
-  testing::TempFolder folder_;
+  base::testing::TempFolder folder_;
   const fs::path& dir_ = folder_.path();
 };
 
