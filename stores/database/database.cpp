@@ -15,13 +15,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool is_memory_path(const std::string& path) {
-  if (path.empty()) return true;
-  std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+std::string ascii_lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
     return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
   });
-  return lower.find(":memory:") != std::string::npos;
+  return text;
+}
+
+// Only these name no file: SQLite reads any other path, even one containing ":memory:", as
+// a file (or as a URI that says for itself what it wants).
+bool is_memory_path(const std::string& path) {
+  return path.empty() || ascii_lower(path) == ":memory:";
+}
+
+// A path that merely contains ":memory:" skips the journal set-up, but it stays what SQLite
+// makes of it: usually a file, whose data must survive the process.
+bool skips_setup(const std::string& path) {
+  return ascii_lower(path).find(":memory:") != std::string::npos;
 }
 
 // SQLite gives every connection on ":memory:" a private database; a named in-memory
@@ -43,6 +53,8 @@ std::expected<Database, DatabaseError> Database::open(std::string path, OpenOpti
   if (is_memory_path(path)) {
     config.open_path = shared_memory_uri();
     config.keep_anchor = true;
+  } else if (skips_setup(path)) {
+    config.open_path = path;
   } else {
     // The set-up connection closes on every path out of this block.
     auto setup = Connection::open(path);

@@ -75,9 +75,10 @@ boost::asio::awaitable<DbResult<F>> write_attempt(Database db, std::shared_ptr<F
 class Database {
  public:
   // Prepares the file (busy timeout, journal mode by the SQLite version) and builds an
-  // empty pool. An empty path or one containing ":memory:" (any case) is an in-memory
-  // database that all of the handle's connections share. May block for several seconds
-  // while another process holds the file.
+  // empty pool. An empty path or ":memory:" (any case) is an in-memory database that all of
+  // the handle's connections share; any other path containing ":memory:" skips the
+  // preparation but is opened as given. May block for several seconds while another process
+  // holds the file.
   static std::expected<Database, DatabaseError> open(std::string path, OpenOptions options = {});
 
   // Registers the store's migration list (replacing an earlier one); the first work on the

@@ -98,8 +98,7 @@ TEST_F(OpenTest, PreservingRecordComesOnEveryOpenWithTheModeAsSqliteSaysIt) {
 }
 
 TEST_F(OpenTest, MemoryPathsSkipTheSetUpAndShareOneDatabasePerHandle) {
-  const std::string memory_paths[] = {"", ":memory:", ":MEMORY:", "file::memory:?cache=shared",
-                                      path("x:Memory:y.db")};
+  const std::string memory_paths[] = {"", ":memory:", ":MEMORY:", ":Memory:"};
   for (const auto& p : memory_paths) {
     SCOPED_TRACE(p);
     auto db = open_ok(p);
@@ -119,6 +118,29 @@ TEST_F(OpenTest, MemoryPathsSkipTheSetUpAndShareOneDatabasePerHandle) {
     EXPECT_EQ(got, 7);
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir())) << "no file is created for an in-memory path";
+}
+
+// Such a path skips the journal set-up, yet its writes land in the file and outlive the
+// handle.
+TEST_F(OpenTest, FilePathThatMerelyContainsMemoryKeepsItsDataInTheFile) {
+  std::filesystem::create_directories(dir() / "x:Memory:y");
+  const std::string paths[] = {path("x:Memory:y/data.db"), path("a:memory:.db")};
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p);
+    {
+      auto db = open_ok(p);
+      EXPECT_EQ(db.path(), p);
+      auto made = run([](Database db) -> asio::awaitable<std::expected<void, DatabaseError>> {
+        co_return co_await db.write(
+            testing::exec_work("CREATE TABLE t(x); INSERT INTO t VALUES (7)"));
+      }(db));
+      EXPECT_TRUE(made) << made.error().to_string();
+    }
+    ASSERT_TRUE(std::filesystem::exists(p));
+    RawDb raw(p);
+    EXPECT_EQ(raw.text("SELECT x FROM t"), "7");
+    EXPECT_EQ(raw.text("PRAGMA journal_mode"), "delete") << "the set-up left the mode alone";
+  }
 }
 
 TEST_F(OpenTest, InMemoryHandleMigratedThroughOneConnectionIsSeenThroughAllFour) {
