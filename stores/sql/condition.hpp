@@ -44,7 +44,7 @@ Condition is_not_null(const Column& c);
 // "(`t`.`c` IN (?, ?))"; an empty list is "(1=0)" and matches no row.
 Condition in(const Column& c, std::span<const Value> values);
 
-// The IN list of a range of items, each made into a value by `make` (e.g. q::text). The items
+// The IN list of a range of items, each made into a value by `make` (e.g. sql::text). The items
 // must outlive the statement: texts are borrowed, so a temporary container of strings is not
 // accepted.
 template <class R, class Make,

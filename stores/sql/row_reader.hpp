@@ -24,7 +24,7 @@
 //   };
 //
 // or, for raw statements whose columns are read by name, `named_fields()` returning a tuple of
-// q::named("alias", &Row::member). Scalars, std::pair and std::tuple read without declaring.
+// sql::named("alias", &Row::member). Scalars, std::pair and std::tuple read without declaring.
 
 #include <sqlite3.h>
 

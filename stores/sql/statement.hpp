@@ -27,10 +27,10 @@ std::string cache_key(std::string_view sql, std::span<const Value> values);
 
 // A statement's fixed part: its text, the types of its values and its cache key, kept in
 // static storage so that each run only binds. Build it from any rendering of the statement
-// (values may be slots: q::slot(SqlType::Text)), then run it with values of the same types:
+// (values may be slots: sql::slot(SqlType::Text)), then run it with values of the same types:
 //
-//   static const q::Shape kFind{q::select(...).where(q::eq(col, q::slot(SqlType::Text))).render()};
-//   auto found = q::fetch_exists(conn, kFind, {q::text(id)});
+//   static const sql::Shape kFind{sql::select(...).where(sql::eq(col, sql::slot(SqlType::Text))).render()};
+//   auto found = sql::fetch_exists(conn, kFind, {sql::text(id)});
 class Shape {
  public:
   explicit Shape(const Statement& rendered);

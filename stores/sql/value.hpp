@@ -94,7 +94,7 @@ inline constexpr bool borrows_safely =
 }  // namespace detail
 
 // Factories, one per SQL type. They are function objects so that they can be handed to
-// if_present(): `q::if_present(row.source_language, q::text)`. A temporary string or byte
+// if_present(): `sql::if_present(row.source_language, sql::text)`. A temporary string or byte
 // vector is not accepted: the value would outlive it.
 struct TextFn {
   template <class T, std::enable_if_t<std::is_convertible_v<const T&, std::string_view> &&

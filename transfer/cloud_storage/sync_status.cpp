@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/sync/sync_status.hpp"
+#include "transfer/cloud_storage/sync_status.hpp"
 
 #include "base/debug_form.hpp"
 

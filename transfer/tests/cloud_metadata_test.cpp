@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/records/cloud_metadata.hpp"
+#include "transfer/cloud_storage/cloud_metadata.hpp"
 
 #include <gtest/gtest.h>
 

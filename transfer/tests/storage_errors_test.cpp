@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/sync/storage_errors.hpp"
+#include "transfer/cloud_storage/storage_errors.hpp"
 
 #include <gtest/gtest.h>
 

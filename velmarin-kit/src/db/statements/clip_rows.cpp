@@ -12,10 +12,10 @@ namespace {
 
 namespace clips = velmarin::kit::db::tables::clips;
 namespace hi = velmarin::kit::db::tables::history_index;
-using q::SqlType;
+using sql::SqlType;
 
-q::Source clips_with_history() {
-  return q::inner_join(clips::table, hi::table, q::eq(hi::id, clips::id));
+sql::Source clips_with_history() {
+  return sql::inner_join(clips::table, hi::table, sql::eq(hi::id, clips::id));
 }
 
 constexpr std::array kJoinedColumns{clips::id,       clips::change_time,     clips::change_count,
@@ -23,15 +23,15 @@ constexpr std::array kJoinedColumns{clips::id,       clips::change_time,     cli
                                     hi::updated_at};
 
 std::expected<void, QueryError> insert_clip_row(Connection& conn, const ClipRow& row) {
-  const auto language = q::if_present(row.source_language, q::nullable_text);
-  const q::Statement st = q::insert_into(clips::table)
-                              .value(clips::id, q::text(row.id))
-                              .value(clips::change_time, q::big_int(row.change_time))
-                              .value(clips::change_count, q::big_int(row.change_count))
-                              .value(clips::item_ids, q::text(row.item_ids))
+  const auto language = sql::if_present(row.source_language, sql::nullable_text);
+  const sql::Statement st = sql::insert_into(clips::table)
+                              .value(clips::id, sql::text(row.id))
+                              .value(clips::change_time, sql::big_int(row.change_time))
+                              .value(clips::change_count, sql::big_int(row.change_count))
+                              .value(clips::item_ids, sql::text(row.item_ids))
                               .value(clips::source_language, language)
                               .render();
-  VELMARIN_TRY(q::execute(conn, st));
+  VELMARIN_TRY(sql::execute(conn, st));
   return {};
 }
 
@@ -60,14 +60,14 @@ ClipRow clip_row_from_summary(const ClipSummaryFields& summary) {
 std::expected<ClipRowWrite, QueryError> save_clip_row(Connection& conn, const ClipRow& row,
                                                       std::optional<std::int64_t> time,
                                                       const base::Clock& clock) {
-  static const q::Shape kExists{
-      q::select({q::exists(q::select(clips::all)
+  static const sql::Shape kExists{
+      sql::select({sql::exists(sql::select(clips::all)
                                .from(clips::table)
-                               .where(q::eq(clips::id, q::slot(SqlType::Text))))})
+                               .where(sql::eq(clips::id, sql::slot(SqlType::Text))))})
           .render()};
   const auto stored = VELMARIN_TRY(read_history_times(conn, row.id));
   const std::int64_t now = time ? *time : clock.unix_millis();
-  const bool exists = VELMARIN_TRY(q::fetch_exists(conn, kExists, {q::text(row.id)}));
+  const bool exists = VELMARIN_TRY(sql::fetch_exists(conn, kExists, {sql::text(row.id)}));
   if (!exists) {
     VELMARIN_TRY(insert_clip_row(conn, row));
     return ClipRowWrite{now, RowWriteOutcome::Created, now};
@@ -85,30 +85,30 @@ std::expected<ClipRowWrite, QueryError> save_clip_row(Connection& conn, const Cl
 }
 
 std::expected<std::int64_t, QueryError> update_clip_row(Connection& conn, const ClipRow& row) {
-  const auto language = q::if_present(row.source_language, q::nullable_text);
-  auto st = q::update(clips::table)
-                .set(clips::change_time, q::big_int(row.change_time))
-                .set(clips::change_count, q::big_int(row.change_count))
-                .set(clips::item_ids, q::text(row.item_ids))
+  const auto language = sql::if_present(row.source_language, sql::nullable_text);
+  auto st = sql::update(clips::table)
+                .set(clips::change_time, sql::big_int(row.change_time))
+                .set(clips::change_count, sql::big_int(row.change_count))
+                .set(clips::item_ids, sql::text(row.item_ids))
                 .set(clips::source_language, language)
-                .where(q::eq(clips::id, q::text(row.id)))
+                .where(sql::eq(clips::id, sql::text(row.id)))
                 .render();
   if (!st) return std::unexpected(std::move(st).error());
-  return q::execute(conn, *st);
+  return sql::execute(conn, *st);
 }
 
 std::expected<std::int64_t, QueryError> delete_clip_rows(Connection& conn,
                                                          std::span<const std::string> ids) {
   if (ids.empty()) {
-    return q::execute(
+    return sql::execute(
         conn,
-        q::delete_from(clips::table).where(q::in(clips::id, std::span<const q::Value>())).render());
+        sql::delete_from(clips::table).where(sql::in(clips::id, std::span<const sql::Value>())).render());
   }
   std::int64_t total = 0;
   auto done = for_each_id_chunk(
       ids, [&](std::span<const std::string> chunk) -> std::expected<void, QueryError> {
-        total += VELMARIN_TRY(q::execute(
-            conn, q::delete_from(clips::table).where(q::in(clips::id, chunk, q::text)).render()));
+        total += VELMARIN_TRY(sql::execute(
+            conn, sql::delete_from(clips::table).where(sql::in(clips::id, chunk, sql::text)).render()));
         return {};
       });
   if (!done) return std::unexpected(std::move(done).error());
@@ -117,59 +117,59 @@ std::expected<std::int64_t, QueryError> delete_clip_rows(Connection& conn,
 
 std::expected<std::int64_t, QueryError> delete_clip_row_by_id(Connection& conn,
                                                               std::string_view id) {
-  static const q::Shape kDelete{
-      q::delete_from(clips::table).where(q::eq(clips::id, q::slot(SqlType::Text))).render()};
-  return q::execute(conn, kDelete, {q::text(id)});
+  static const sql::Shape kDelete{
+      sql::delete_from(clips::table).where(sql::eq(clips::id, sql::slot(SqlType::Text))).render()};
+  return sql::execute(conn, kDelete, {sql::text(id)});
 }
 
 std::expected<std::int64_t, QueryError> delete_all_clip_rows(Connection& conn) {
-  static const q::Shape kDelete{q::delete_from(clips::table).render()};
-  return q::execute(conn, kDelete);
+  static const sql::Shape kDelete{sql::delete_from(clips::table).render()};
+  return sql::execute(conn, kDelete);
 }
 
 std::expected<std::vector<ClipHistoryRow>, QueryError> read_clip_rows(Connection& conn,
                                                                       std::string_view id) {
-  static const q::Shape kRows{q::select(kJoinedColumns)
+  static const sql::Shape kRows{sql::select(kJoinedColumns)
                                   .from(clips_with_history())
-                                  .where(q::eq(clips::id, q::slot(SqlType::Text)))
+                                  .where(sql::eq(clips::id, sql::slot(SqlType::Text)))
                                   .render()};
-  return q::fetch_all<ClipHistoryRow>(conn, kRows, {q::text(id)});
+  return sql::fetch_all<ClipHistoryRow>(conn, kRows, {sql::text(id)});
 }
 
 std::expected<std::optional<ClipHistoryRow>, QueryError> first_clip_row(Connection& conn,
                                                                         std::string_view id) {
-  static const q::Shape kRow{q::select(kJoinedColumns)
+  static const sql::Shape kRow{sql::select(kJoinedColumns)
                                  .from(clips_with_history())
-                                 .where(q::eq(clips::id, q::slot(SqlType::Text)))
+                                 .where(sql::eq(clips::id, sql::slot(SqlType::Text)))
                                  .limit(1)
                                  .render()};
-  return q::fetch_optional<ClipHistoryRow>(conn, kRow, {q::text(id), q::big_int(1)});
+  return sql::fetch_optional<ClipHistoryRow>(conn, kRow, {sql::text(id), sql::big_int(1)});
 }
 
 std::expected<bool, QueryError> clip_row_exists(Connection& conn, std::string_view id) {
-  static const q::Shape kRow{q::select({clips::id})
+  static const sql::Shape kRow{sql::select({clips::id})
                                  .from(clips::table)
-                                 .where(q::eq(clips::id, q::slot(SqlType::Text)))
+                                 .where(sql::eq(clips::id, sql::slot(SqlType::Text)))
                                  .limit(1)
                                  .render()};
   const auto found =
-      VELMARIN_TRY(q::fetch_optional<std::string>(conn, kRow, {q::text(id), q::big_int(1)}));
+      VELMARIN_TRY(sql::fetch_optional<std::string>(conn, kRow, {sql::text(id), sql::big_int(1)}));
   return found.has_value();
 }
 
 std::expected<std::vector<ClipHistoryRow>, QueryError> list_clip_page(Connection& conn,
                                                                       const ClipPageRequest& req) {
-  q::Select sel =
-      q::select(kJoinedColumns).from(clips_with_history()).where(pin_condition(req.pin));
-  sel.order_by({req.ascending ? q::asc(hi::updated_at) : q::desc(hi::updated_at)}).limit(req.limit);
+  sql::Select sel =
+      sql::select(kJoinedColumns).from(clips_with_history()).where(pin_condition(req.pin));
+  sel.order_by({req.ascending ? sql::asc(hi::updated_at) : sql::desc(hi::updated_at)}).limit(req.limit);
   if (req.offset) sel.offset(*req.offset);
-  return q::fetch_all<ClipHistoryRow>(conn, sel.render());
+  return sql::fetch_all<ClipHistoryRow>(conn, sel.render());
 }
 
 std::expected<std::int64_t, QueryError> count_clips(Connection& conn, PinFilter pin) {
-  return q::fetch_one<std::int64_t>(
+  return sql::fetch_one<std::int64_t>(
       conn,
-      q::select({q::count_star()}).from(clips_with_history()).where(pin_condition(pin)).render());
+      sql::select({sql::count_star()}).from(clips_with_history()).where(pin_condition(pin)).render());
 }
 
 }  // namespace velmarin::kit::db

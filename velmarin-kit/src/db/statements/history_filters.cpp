@@ -3,6 +3,7 @@
 #include "velmarin-kit/src/db/schema/tables.hpp"
 
 namespace velmarin::kit::db {
+namespace q = velmarin::sql;
 namespace {
 
 namespace hi = velmarin::kit::db::tables::history_index;

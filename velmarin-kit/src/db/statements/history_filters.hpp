@@ -19,7 +19,6 @@
 
 namespace velmarin::kit::db {
 
-namespace q = velmarin::sql;
 
 // Which rows by pin state. The order is the stored order of the filter's choices.
 enum class PinFilter { Pinned, Unpinned, Any };
@@ -38,7 +37,8 @@ struct SizeRange {
 // A list that is present but empty matches no row ("(1=0)"): a caller that means "no
 // restriction" leaves the list absent.
 struct HistoryRowFilter {
-  std::optional<std::vector<std::string>> ids;  // through the allow-list, or an IN list (H18)
+  // Through the allow-list join; the query page alone always carries its ids as an IN list.
+  std::optional<std::vector<std::string>> ids;
   std::optional<std::vector<std::string>> types;
   std::optional<std::vector<std::string>> preview_types;
   PinFilter pin = PinFilter::Any;
@@ -68,15 +68,15 @@ enum class FilterPart {
 };
 
 // ANDs the conditions of `parts` onto `so_far`, in order, nesting to the left.
-void add_filter_conditions(std::optional<q::Condition>& so_far, const HistoryRowFilter& filter,
+void add_filter_conditions(std::optional<sql::Condition>& so_far, const HistoryRowFilter& filter,
                            std::span<const FilterPart> parts);
 
 // "(`history_index`.`pinned_at` IS NOT NULL)" / "IS NULL" / nothing.
-std::optional<q::Condition> pin_condition(PinFilter pin);
+std::optional<sql::Condition> pin_condition(PinFilter pin);
 
 // `history_index` alone, or "(`history_index` INNER JOIN `temp_history_whitelist` ON
 // (`temp_history_whitelist`.`id` = `history_index`.`id`))".
-q::Source history_source(bool allow_list);
+sql::Source history_source(bool allow_list);
 
 // Keyset cursor on (`updated_at`, `id`): descending gives "((`history_index`.`updated_at` <
 // ?) OR ((`history_index`.`updated_at` = ?) AND (`history_index`.`id` < ?)))", ascending the
@@ -85,7 +85,7 @@ struct TimeCursor {
   std::int64_t updated_at = 0;
   std::string id;
 };
-q::Condition history_keyset_cursor(const TimeCursor& cursor, bool descending);
+sql::Condition history_keyset_cursor(const TimeCursor& cursor, bool descending);
 
 // The last row of a size-ordered page: the next page starts after it.
 struct SizeCursor {
@@ -96,6 +96,6 @@ enum class SizeSort { SizeDesc, SizeAsc };  // "size_desc", "size_asc"
 
 // "((`history_index`.`byte_size` < ?) OR ((`history_index`.`byte_size` = ?) AND
 // (`history_index`.`id` < ?)))" for size_desc, ">" for size_asc.
-q::Condition size_cursor_condition(const SizeCursor& cursor, SizeSort sort);
+sql::Condition size_cursor_condition(const SizeCursor& cursor, SizeSort sort);
 
 }  // namespace velmarin::kit::db

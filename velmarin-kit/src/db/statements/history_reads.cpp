@@ -13,13 +13,13 @@ namespace velmarin::kit::db {
 namespace {
 
 namespace hi = velmarin::kit::db::tables::history_index;
-using q::SqlType;
+using sql::SqlType;
 using FP = FilterPart;
 
 constexpr std::string_view kClip = "clip";
 
-q::OrderTerm by_updated(bool ascending) {
-  return ascending ? q::asc(hi::updated_at) : q::desc(hi::updated_at);
+sql::OrderTerm by_updated(bool ascending) {
+  return ascending ? sql::asc(hi::updated_at) : sql::desc(hi::updated_at);
 }
 
 // Runs `build(chunk)` for each chunk of 900 de-duplicated ids and concatenates the rows.
@@ -32,8 +32,8 @@ std::expected<std::vector<Row>, QueryError> read_by_ids(Connection& conn,
   const std::vector<std::string> unique = deduplicated(ids);
   auto done = for_each_id_chunk(
       unique, [&](std::span<const std::string> chunk) -> std::expected<void, QueryError> {
-        const q::Statement st = build(chunk).render();
-        auto rows = VELMARIN_TRY(q::fetch_all<Row>(conn, st));
+        const sql::Statement st = build(chunk).render();
+        auto rows = VELMARIN_TRY(sql::fetch_all<Row>(conn, st));
         out.insert(out.end(), std::make_move_iterator(rows.begin()),
                    std::make_move_iterator(rows.end()));
         return {};
@@ -43,7 +43,7 @@ std::expected<std::vector<Row>, QueryError> read_by_ids(Connection& conn,
 }
 
 // The source of a filtered read: the allow-list join, filled first, when the filter has ids.
-std::expected<q::Source, QueryError> filtered_source(Connection& conn,
+std::expected<sql::Source, QueryError> filtered_source(Connection& conn,
                                                      const HistoryRowFilter& filter) {
   if (!filter.ids) return history_source(false);
   VELMARIN_TRY(fill_history_allow_list(conn, *filter.ids));
@@ -55,48 +55,48 @@ constexpr std::array kSizePageParts{FP::Size, FP::PreviewTypes, FP::Types,
                                     FP::Site, FP::Device,       FP::Sender};
 
 // The conditions shared by the size-ordered page, its count and its size sum.
-std::optional<q::Condition> accounted_conditions(const HistoryRowFilter& filter) {
-  std::optional<q::Condition> where = q::gt(hi::byte_size, q::big_int(0));
+std::optional<sql::Condition> accounted_conditions(const HistoryRowFilter& filter) {
+  std::optional<sql::Condition> where = sql::gt(hi::byte_size, sql::big_int(0));
   add_filter_conditions(where, filter, kSizePageParts);
   return where;
 }
 
 std::expected<std::int64_t, QueryError> count_or_sum(Connection& conn,
                                                      const HistoryRowFilter& filter,
-                                                     q::SelectItem item, bool limit_one) {
-  const q::Source source = VELMARIN_TRY(filtered_source(conn, filter));
-  q::Select sel = q::select({std::move(item)}).from(source).where(accounted_conditions(filter));
+                                                     sql::SelectItem item, bool limit_one) {
+  const sql::Source source = VELMARIN_TRY(filtered_source(conn, filter));
+  sql::Select sel = sql::select({std::move(item)}).from(source).where(accounted_conditions(filter));
   if (limit_one) sel.limit(1);
-  return q::fetch_one<std::int64_t>(conn, sel.render());
+  return sql::fetch_one<std::int64_t>(conn, sel.render());
 }
 
 }  // namespace
 
 std::expected<std::vector<HistoryIndexRow>, QueryError> list_history_page(
-    Connection& conn, const std::optional<q::Condition>& filter, std::optional<std::int64_t> offset,
+    Connection& conn, const std::optional<sql::Condition>& filter, std::optional<std::int64_t> offset,
     std::int64_t limit, bool ascending) {
-  q::Select sel = q::select(hi::all).from(hi::table).where(filter);
+  sql::Select sel = sql::select(hi::all).from(hi::table).where(filter);
   sel.order_by({by_updated(ascending)}).limit(limit);
   if (offset) sel.offset(*offset);
-  return q::fetch_all<HistoryIndexRow>(conn, sel.render());
+  return sql::fetch_all<HistoryIndexRow>(conn, sel.render());
 }
 
 std::expected<std::int64_t, QueryError> count_history_rows(
-    Connection& conn, const std::optional<q::Condition>& filter) {
-  return q::fetch_one<std::int64_t>(
-      conn, q::select({q::count_star()}).from(hi::table).where(filter).render());
+    Connection& conn, const std::optional<sql::Condition>& filter) {
+  return sql::fetch_one<std::int64_t>(
+      conn, sql::select({sql::count_star()}).from(hi::table).where(filter).render());
 }
 
 std::expected<std::int64_t, QueryError> count_pinned_rows(Connection& conn) {
-  static const q::Shape kCount{
-      q::select({q::count_star()}).from(hi::table).where(q::is_not_null(hi::pinned_at)).render()};
-  return q::fetch_one<std::int64_t>(conn, kCount);
+  static const sql::Shape kCount{
+      sql::select({sql::count_star()}).from(hi::table).where(sql::is_not_null(hi::pinned_at)).render()};
+  return sql::fetch_one<std::int64_t>(conn, kCount);
 }
 
 std::expected<std::vector<HistoryIndexRow>, QueryError> load_history_rows(
     Connection& conn, std::span<const std::string> ids) {
   return read_by_ids<HistoryIndexRow>(conn, ids, [](std::span<const std::string> chunk) {
-    return q::select(hi::all).from(hi::table).where(q::in(hi::id, chunk, q::text));
+    return sql::select(hi::all).from(hi::table).where(sql::in(hi::id, chunk, sql::text));
   });
 }
 
@@ -104,14 +104,14 @@ std::expected<std::vector<std::pair<std::string, std::string>>, QueryError> read
     Connection& conn, std::span<const std::string> ids) {
   return read_by_ids<std::pair<std::string, std::string>>(
       conn, ids, [](std::span<const std::string> chunk) {
-        return q::select({hi::id, hi::type}).from(hi::table).where(q::in(hi::id, chunk, q::text));
+        return sql::select({hi::id, hi::type}).from(hi::table).where(sql::in(hi::id, chunk, sql::text));
       });
 }
 
 std::expected<std::vector<std::int64_t>, QueryError> read_byte_sizes(
     Connection& conn, std::span<const std::string> ids) {
   return read_by_ids<std::int64_t>(conn, ids, [](std::span<const std::string> chunk) {
-    return q::select({hi::byte_size}).from(hi::table).where(q::in(hi::id, chunk, q::text));
+    return sql::select({hi::byte_size}).from(hi::table).where(sql::in(hi::id, chunk, sql::text));
   });
 }
 
@@ -119,10 +119,10 @@ std::expected<std::vector<std::pair<std::string, std::int64_t>>, QueryError> rea
     Connection& conn, std::span<const std::string> ids) {
   return read_by_ids<std::pair<std::string, std::int64_t>>(
       conn, ids, [](std::span<const std::string> chunk) {
-        return q::select({hi::id, hi::updated_at})
+        return sql::select({hi::id, hi::updated_at})
             .from(hi::table)
-            .where(q::eq(hi::type, q::text(kClip)))
-            .where(q::in(hi::id, chunk, q::text));
+            .where(sql::eq(hi::type, sql::text(kClip)))
+            .where(sql::in(hi::id, chunk, sql::text));
       });
 }
 
@@ -130,9 +130,9 @@ std::expected<std::vector<std::pair<std::string, std::int16_t>>, QueryError> rea
     Connection& conn, std::span<const std::string> ids) {
   return read_by_ids<std::pair<std::string, std::int16_t>>(
       conn, ids, [](std::span<const std::string> chunk) {
-        return q::select({hi::id, hi::sync_intent})
+        return sql::select({hi::id, hi::sync_intent})
             .from(hi::table)
-            .where(q::in(hi::id, chunk, q::text));
+            .where(sql::in(hi::id, chunk, sql::text));
       });
 }
 
@@ -140,73 +140,73 @@ std::expected<std::vector<std::pair<std::string, std::optional<std::int64_t>>>, 
 read_pinned_among(Connection& conn, std::span<const std::string> ids) {
   return read_by_ids<std::pair<std::string, std::optional<std::int64_t>>>(
       conn, ids, [](std::span<const std::string> chunk) {
-        return q::select({hi::id, hi::pinned_at})
+        return sql::select({hi::id, hi::pinned_at})
             .from(hi::table)
-            .where(q::in(hi::id, chunk, q::text))
-            .where(q::is_not_null(hi::pinned_at));
+            .where(sql::in(hi::id, chunk, sql::text))
+            .where(sql::is_not_null(hi::pinned_at));
       });
 }
 
 std::expected<std::vector<std::string>, QueryError> ids_of_type(Connection& conn,
                                                                 std::string_view type) {
-  static const q::Shape kIds{
-      q::select({hi::id}).from(hi::table).where(q::eq(hi::type, q::slot(SqlType::Text))).render()};
-  return q::fetch_all<std::string>(conn, kIds, {q::text(type)});
+  static const sql::Shape kIds{
+      sql::select({hi::id}).from(hi::table).where(sql::eq(hi::type, sql::slot(SqlType::Text))).render()};
+  return sql::fetch_all<std::string>(conn, kIds, {sql::text(type)});
 }
 
 std::expected<std::vector<std::optional<std::string>>, QueryError> source_apps_in_use(
     Connection& conn) {
-  static const q::Shape kApps{q::select({hi::source_app_id})
+  static const sql::Shape kApps{sql::select({hi::source_app_id})
                                   .distinct()
                                   .from(hi::table)
-                                  .where(q::eq(hi::type, q::slot(SqlType::Text)))
-                                  .where(q::is_not_null(hi::source_app_id))
+                                  .where(sql::eq(hi::type, sql::slot(SqlType::Text)))
+                                  .where(sql::is_not_null(hi::source_app_id))
                                   .render()};
-  return q::fetch_all<std::optional<std::string>>(conn, kApps, {q::text(kClip)});
+  return sql::fetch_all<std::optional<std::string>>(conn, kApps, {sql::text(kClip)});
 }
 
 std::expected<std::vector<std::string>, QueryError> pinned_ids(Connection& conn) {
-  static const q::Shape kIds{
-      q::select({hi::id}).from(hi::table).where(q::is_not_null(hi::pinned_at)).render()};
-  return q::fetch_all<std::string>(conn, kIds);
+  static const sql::Shape kIds{
+      sql::select({hi::id}).from(hi::table).where(sql::is_not_null(hi::pinned_at)).render()};
+  return sql::fetch_all<std::string>(conn, kIds);
 }
 
 std::expected<std::vector<std::string>, QueryError> ids_without_preview_type(Connection& conn,
                                                                              std::string_view type,
                                                                              std::int64_t limit,
                                                                              std::int64_t offset) {
-  static const q::Shape kIds{q::select({hi::id})
+  static const sql::Shape kIds{sql::select({hi::id})
                                  .from(hi::table)
-                                 .where(q::eq(hi::type, q::slot(SqlType::Text)))
-                                 .where(q::is_null(hi::preview_type))
-                                 .order_by({q::asc(hi::id)})
+                                 .where(sql::eq(hi::type, sql::slot(SqlType::Text)))
+                                 .where(sql::is_null(hi::preview_type))
+                                 .order_by({sql::asc(hi::id)})
                                  .limit(0)
                                  .offset(0)
                                  .render()};
-  return q::fetch_all<std::string>(conn, kIds,
-                                   {q::text(type), q::big_int(limit), q::big_int(offset)});
+  return sql::fetch_all<std::string>(conn, kIds,
+                                   {sql::text(type), sql::big_int(limit), sql::big_int(offset)});
 }
 
 std::expected<std::vector<std::pair<std::string, std::string>>, QueryError> unaccounted_rows(
     Connection& conn, std::int64_t limit, std::int64_t offset) {
-  static const q::Shape kRows{q::select({hi::id, hi::type})
+  static const sql::Shape kRows{sql::select({hi::id, hi::type})
                                   .from(hi::table)
-                                  .where(q::eq(hi::byte_size, q::slot(SqlType::BigInt)))
-                                  .order_by({q::asc(hi::id)})
+                                  .where(sql::eq(hi::byte_size, sql::slot(SqlType::BigInt)))
+                                  .order_by({sql::asc(hi::id)})
                                   .limit(0)
                                   .offset(0)
                                   .render()};
-  return q::fetch_all<std::pair<std::string, std::string>>(
-      conn, kRows, {q::big_int(0), q::big_int(limit), q::big_int(offset)});
+  return sql::fetch_all<std::pair<std::string, std::string>>(
+      conn, kRows, {sql::big_int(0), sql::big_int(limit), sql::big_int(offset)});
 }
 
 std::expected<std::vector<std::tuple<std::string, std::string, std::int64_t>>, QueryError>
 all_sizes(Connection& conn) {
-  static const q::Shape kRows{q::select({hi::id, hi::type, hi::byte_size})
+  static const sql::Shape kRows{sql::select({hi::id, hi::type, hi::byte_size})
                                   .from(hi::table)
-                                  .order_by({q::asc(hi::id)})
+                                  .order_by({sql::asc(hi::id)})
                                   .render()};
-  return q::fetch_all<std::tuple<std::string, std::string, std::int64_t>>(conn, kRows);
+  return sql::fetch_all<std::tuple<std::string, std::string, std::int64_t>>(conn, kRows);
 }
 
 std::expected<std::vector<HistoryIndexRow>, QueryError> query_page_rows(
@@ -217,15 +217,15 @@ std::expected<std::vector<HistoryIndexRow>, QueryError> query_page_rows(
       filter.ids ? std::span<const std::string>(*filter.ids) : std::span<const std::string>();
   if (ids.empty()) {
     // An empty list still renders its "(1=0)": the statement runs and returns nothing.
-    std::optional<q::Condition> where = q::in(hi::id, std::span<const q::Value>());
+    std::optional<sql::Condition> where = sql::in(hi::id, std::span<const sql::Value>());
     add_filter_conditions(where, filter, kParts);
-    return q::fetch_all<HistoryIndexRow>(conn,
-                                         q::select(hi::all).from(hi::table).where(where).render());
+    return sql::fetch_all<HistoryIndexRow>(conn,
+                                         sql::select(hi::all).from(hi::table).where(where).render());
   }
   return read_by_ids<HistoryIndexRow>(conn, ids, [&](std::span<const std::string> chunk) {
-    std::optional<q::Condition> where = q::in(hi::id, chunk, q::text);
+    std::optional<sql::Condition> where = sql::in(hi::id, chunk, sql::text);
     add_filter_conditions(where, filter, kParts);
-    return q::select(hi::all).from(hi::table).where(where);
+    return sql::select(hi::all).from(hi::table).where(where);
   });
 }
 
@@ -233,47 +233,47 @@ std::expected<std::vector<std::int64_t>, QueryError> filtered_updated_times(
     Connection& conn, const HistoryRowFilter& filter) {
   static constexpr std::array kParts{FP::PreviewTypes,    FP::Types, FP::Pin,    FP::Time,
                                      FP::SourceAppIdOnly, FP::Site,  FP::Device, FP::Sender};
-  const q::Source source = VELMARIN_TRY(filtered_source(conn, filter));
-  std::optional<q::Condition> where;
+  const sql::Source source = VELMARIN_TRY(filtered_source(conn, filter));
+  std::optional<sql::Condition> where;
   add_filter_conditions(where, filter, kParts);
-  return q::fetch_all<std::int64_t>(conn,
-                                    q::select({hi::updated_at}).from(source).where(where).render());
+  return sql::fetch_all<std::int64_t>(conn,
+                                    sql::select({hi::updated_at}).from(source).where(where).render());
 }
 
 std::expected<std::vector<HistoryIndexRow>, QueryError> item_page_by_size(
     Connection& conn, const HistoryRowFilter& filter, SizeSort sort,
     const std::optional<SizeCursor>& cursor, std::int64_t limit) {
-  const q::Source source = VELMARIN_TRY(filtered_source(conn, filter));
-  std::optional<q::Condition> where = accounted_conditions(filter);
-  if (cursor) q::and_into(where, size_cursor_condition(*cursor, sort));
-  q::Select sel = q::select(hi::all).from(source).where(where);
+  const sql::Source source = VELMARIN_TRY(filtered_source(conn, filter));
+  std::optional<sql::Condition> where = accounted_conditions(filter);
+  if (cursor) sql::and_into(where, size_cursor_condition(*cursor, sort));
+  sql::Select sel = sql::select(hi::all).from(source).where(where);
   if (sort == SizeSort::SizeDesc) {
-    sel.order_by({q::desc(hi::byte_size), q::desc(hi::id)});
+    sel.order_by({sql::desc(hi::byte_size), sql::desc(hi::id)});
   } else {
-    sel.order_by({q::asc(hi::byte_size), q::asc(hi::id)});
+    sel.order_by({sql::asc(hi::byte_size), sql::asc(hi::id)});
   }
-  return q::fetch_all<HistoryIndexRow>(conn, sel.limit(limit).render());
+  return sql::fetch_all<HistoryIndexRow>(conn, sel.limit(limit).render());
 }
 
 std::expected<std::int64_t, QueryError> matched_count(Connection& conn,
                                                       const HistoryRowFilter& filter) {
-  return count_or_sum(conn, filter, q::count_star(), false);
+  return count_or_sum(conn, filter, sql::count_star(), false);
 }
 
 std::expected<std::int64_t, QueryError> matched_size_sum(Connection& conn,
                                                          const HistoryRowFilter& filter) {
-  return count_or_sum(conn, filter, q::expression("COALESCE(SUM(byte_size), 0)"), true);
+  return count_or_sum(conn, filter, sql::expression("COALESCE(SUM(byte_size), 0)"), true);
 }
 
 std::expected<std::int64_t, QueryError> unaccounted_count(Connection& conn,
                                                           const HistoryRowFilter& filter) {
   static constexpr std::array kParts{FP::PreviewTypes,      FP::Types, FP::Pin,    FP::Time,
                                      FP::SourceAppIdOrNone, FP::Site,  FP::Device, FP::Sender};
-  const q::Source source = VELMARIN_TRY(filtered_source(conn, filter));
-  std::optional<q::Condition> where = q::eq(hi::byte_size, q::big_int(0));
+  const sql::Source source = VELMARIN_TRY(filtered_source(conn, filter));
+  std::optional<sql::Condition> where = sql::eq(hi::byte_size, sql::big_int(0));
   add_filter_conditions(where, filter, kParts);
-  return q::fetch_one<std::int64_t>(
-      conn, q::select({q::count_star()}).from(source).where(where).render());
+  return sql::fetch_one<std::int64_t>(
+      conn, sql::select({sql::count_star()}).from(source).where(where).render());
 }
 
 std::expected<std::vector<std::string>, QueryError> delete_by_filter_page(
@@ -281,13 +281,13 @@ std::expected<std::vector<std::string>, QueryError> delete_by_filter_page(
   static constexpr std::array kParts{FP::Types, FP::PreviewTypes, FP::Pin,
                                      FP::Time,  FP::Size,         FP::SourceAppIdOrNone,
                                      FP::Site,  FP::Device,       FP::Sender};
-  const q::Source source = VELMARIN_TRY(filtered_source(conn, filter));
-  std::optional<q::Condition> where;
+  const sql::Source source = VELMARIN_TRY(filtered_source(conn, filter));
+  std::optional<sql::Condition> where;
   add_filter_conditions(where, filter, kParts);
-  return q::fetch_all<std::string>(conn, q::select({hi::id})
+  return sql::fetch_all<std::string>(conn, sql::select({hi::id})
                                              .from(source)
                                              .where(where)
-                                             .order_by({q::asc(hi::updated_at), q::asc(hi::id)})
+                                             .order_by({sql::asc(hi::updated_at), sql::asc(hi::id)})
                                              .limit(cap)
                                              .render());
 }
@@ -295,23 +295,23 @@ std::expected<std::vector<std::string>, QueryError> delete_by_filter_page(
 std::expected<std::vector<std::string>, QueryError> clip_ids_by_pin(Connection& conn, PinFilter pin,
                                                                     ClipWindow window,
                                                                     bool ascending) {
-  std::optional<q::Condition> where = q::eq(hi::type, q::text(kClip));
-  if (auto c = pin_condition(pin)) q::and_into(where, *c);
-  q::Select sel = q::select({hi::id}).from(hi::table);
+  std::optional<sql::Condition> where = sql::eq(hi::type, sql::text(kClip));
+  if (auto c = pin_condition(pin)) sql::and_into(where, *c);
+  sql::Select sel = sql::select({hi::id}).from(hi::table);
   if (const auto* before = std::get_if<UpdatedBefore>(&window)) {
-    q::and_into(where, q::lt(hi::updated_at, q::big_int(before->cutoff)));
+    sql::and_into(where, sql::lt(hi::updated_at, sql::big_int(before->cutoff)));
     sel.where(where).order_by({by_updated(ascending)});
   } else {
     sel.where(where).order_by({by_updated(ascending)}).limit(std::get<FirstCount>(window).count);
   }
-  return q::fetch_all<std::string>(conn, sel.render());
+  return sql::fetch_all<std::string>(conn, sel.render());
 }
 
 std::expected<std::vector<std::string>, QueryError> clip_ids_in_time_order(Connection& conn,
                                                                            bool ascending) {
-  return q::fetch_all<std::string>(conn, q::select({hi::id})
+  return sql::fetch_all<std::string>(conn, sql::select({hi::id})
                                              .from(hi::table)
-                                             .where(q::eq(hi::type, q::text(kClip)))
+                                             .where(sql::eq(hi::type, sql::text(kClip)))
                                              .order_by({by_updated(ascending)})
                                              .render());
 }
@@ -319,12 +319,12 @@ std::expected<std::vector<std::string>, QueryError> clip_ids_in_time_order(Conne
 std::expected<std::optional<std::string>, QueryError> pinned_clip_at(Connection& conn,
                                                                      std::int64_t position,
                                                                      bool ascending) {
-  return q::fetch_optional<std::string>(
-      conn, q::select({hi::id})
+  return sql::fetch_optional<std::string>(
+      conn, sql::select({hi::id})
                 .from(hi::table)
-                .where(q::eq(hi::type, q::text(kClip)))
-                .where(q::is_not_null(hi::pinned_at))
-                .order_by({ascending ? q::asc(hi::pinned_at) : q::desc(hi::pinned_at)})
+                .where(sql::eq(hi::type, sql::text(kClip)))
+                .where(sql::is_not_null(hi::pinned_at))
+                .order_by({ascending ? sql::asc(hi::pinned_at) : sql::desc(hi::pinned_at)})
                 .limit(1)
                 .offset(position)
                 .render());
@@ -332,11 +332,11 @@ std::expected<std::optional<std::string>, QueryError> pinned_clip_at(Connection&
 
 std::expected<std::vector<RetentionScanRow>, QueryError> retention_scan(Connection& conn,
                                                                         bool include_pinned) {
-  q::Select sel = q::select({hi::id, hi::byte_size, hi::pinned_at, hi::updated_at})
+  sql::Select sel = sql::select({hi::id, hi::byte_size, hi::pinned_at, hi::updated_at})
                       .from(hi::table)
-                      .where(q::eq(hi::type, q::text(kClip)));
-  if (!include_pinned) sel.where(q::is_null(hi::pinned_at));
-  return q::fetch_all<RetentionScanRow>(conn, sel.order_by({q::desc(hi::updated_at)}).render());
+                      .where(sql::eq(hi::type, sql::text(kClip)));
+  if (!include_pinned) sel.where(sql::is_null(hi::pinned_at));
+  return sql::fetch_all<RetentionScanRow>(conn, sel.order_by({sql::desc(hi::updated_at)}).render());
 }
 
 }  // namespace velmarin::kit::db

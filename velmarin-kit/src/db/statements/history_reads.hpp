@@ -33,10 +33,10 @@ using velmarin::kit::db::HistoryIndexRow;
 
 // A page in update-time order (no tie-break), with the filter the query model built.
 std::expected<std::vector<HistoryIndexRow>, QueryError> list_history_page(
-    Connection& conn, const std::optional<q::Condition>& filter, std::optional<std::int64_t> offset,
+    Connection& conn, const std::optional<sql::Condition>& filter, std::optional<std::int64_t> offset,
     std::int64_t limit, bool ascending);
 std::expected<std::int64_t, QueryError> count_history_rows(
-    Connection& conn, const std::optional<q::Condition>& filter);
+    Connection& conn, const std::optional<sql::Condition>& filter);
 std::expected<std::int64_t, QueryError> count_pinned_rows(Connection& conn);
 
 // Rows of the listed ids; an id without a row yields none. An empty list runs nothing.

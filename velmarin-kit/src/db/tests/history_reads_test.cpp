@@ -98,9 +98,9 @@ TEST_F(HistoryReads, PageTextsAndOrder) {
 
   // An empty list of kinds matches nothing, alone or joined with another condition.
   const std::vector<std::string> none;
-  std::optional<q::Condition> filter = q::in(hi::type, none, q::text);
+  std::optional<sql::Condition> filter = sql::in(hi::type, none, sql::text);
   EXPECT_TRUE(list_history_page(*conn_, filter, std::nullopt, 10, false).value().empty());
-  q::and_into(filter, q::lt(hi::updated_at, q::big_int(100)));
+  sql::and_into(filter, sql::lt(hi::updated_at, sql::big_int(100)));
   EXPECT_EQ(count_history_rows(*conn_, filter).value(), 0);
 }
 
