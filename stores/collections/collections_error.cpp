@@ -32,6 +32,6 @@ struct Text {
 
 }  // namespace
 
-std::string CollectionsError::to_string() const { return std::visit(Text{}, value_); }
+std::string CollectionsError::to_string() const { return std::visit(Text{}, value()); }
 
 }  // namespace velmarin::collections

@@ -8,12 +8,13 @@
 #include <variant>
 
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 #include "stores/database/database_error.hpp"
 
 namespace velmarin::collections {
 
-class CollectionsError {
- public:
+// The cases of CollectionsError.
+struct CollectionsErrorCases {
   struct DatabaseFailure {
     database::DatabaseError error;
   };
@@ -41,21 +42,15 @@ class CollectionsError {
   };
   using Variant = std::variant<DatabaseFailure, ItemNotFound, FolderNotFound, InvalidOrdering,
                                InvalidMarker, HeadDeleted, InvalidV2State, RevisionCollision>;
+};
 
-  template <class V>
-  requires std::is_constructible_v<Variant, V&&> CollectionsError(V&& v)
-      : value_(std::forward<V>(v)) {}  // NOLINT: every variant converts
-  CollectionsError(database::DatabaseError e) : value_(DatabaseFailure{std::move(e)}) {}  // NOLINT
+class CollectionsError : public base::ErrorHolder<CollectionsErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
+  CollectionsError(database::DatabaseError e)  // NOLINT: a database failure converts
+      : ErrorHolder(DatabaseFailure{std::move(e)}) {}
 
-  const Variant& value() const { return value_; }
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&value_);
-  }
   std::string to_string() const;
-
- private:
-  Variant value_;
 };
 
 }  // namespace velmarin::collections

@@ -52,7 +52,7 @@ DatabaseError DatabaseError::journal_mode_refused(std::string_view requested,
 }
 
 const QueryError* DatabaseError::query_error() const {
-  const auto* q = std::get_if<Query>(&value_);
+  const auto* q = get_if<Query>();
   return q ? &q->error : nullptr;
 }
 
@@ -60,7 +60,7 @@ std::string_view DatabaseError::variant_name() const {
   static constexpr std::array<std::string_view, std::variant_size_v<Variant>> names{
       "Io",    "Interact",  "Pool",       "PoolBuild",
       "Query", "Migration", "Connection", "SqliteConfiguration"};
-  return names[value_.index()];
+  return names[value().index()];
 }
 
 std::string DatabaseError::to_string() const {
@@ -76,7 +76,7 @@ std::string DatabaseError::to_string() const {
     std::string operator()(const Connection& e) const { return e.error.to_string(); }
     std::string operator()(const SqliteConfiguration& e) const { return e.message; }
   };
-  return fmt::format("{}: {}", variant_name(), std::visit(Text{}, value_));
+  return fmt::format("{}: {}", variant_name(), std::visit(Text{}, value()));
 }
 
 bool is_busy_message(std::string_view message) {

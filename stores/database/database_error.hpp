@@ -13,6 +13,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/error_holder.hpp"
 #include "stores/database/query_error.hpp"
 
 namespace velmarin::database {
@@ -51,8 +52,8 @@ struct PoolError {
   std::string to_string() const;
 };
 
-class DatabaseError {
- public:
+// The cases of DatabaseError.
+struct DatabaseErrorCases {
   struct Io {
     std::error_code code;
     std::string message;  // the whole text shown after "Io: "
@@ -79,10 +80,11 @@ class DatabaseError {
   };
   using Variant = std::variant<Io, Interact, Pool, PoolBuild, Query, Migration, Connection,
                                SqliteConfiguration>;
+};
 
-  template <class V>
-  requires std::is_constructible_v<Variant, V&&> DatabaseError(V&& v)
-      : value_(std::forward<V>(v)) {}
+class DatabaseError : public base::ErrorHolder<DatabaseErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
 
   static DatabaseError io(std::error_code code, std::string message);
   static DatabaseError panic() { return Interact{"Panic"}; }
@@ -92,18 +94,10 @@ class DatabaseError {
   static DatabaseError connection(QueryError e) { return Connection{std::move(e)}; }
   static DatabaseError journal_mode_refused(std::string_view requested, std::string_view returned);
 
-  const Variant& value() const { return value_; }
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&value_);
-  }
   // The statement failure of a Query error, or nullptr.
   const QueryError* query_error() const;
   std::string_view variant_name() const;
   std::string to_string() const;
-
- private:
-  Variant value_;
 };
 
 // Whether a message reports a busy or locked database: ASCII case ignored, "locked" or

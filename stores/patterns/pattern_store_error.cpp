@@ -28,6 +28,6 @@ std::string invalid_state_text(std::string_view message) {
   return "Invalid Reriruv v2 state: " + std::string(message);
 }
 
-std::string PatternStoreError::to_string() const { return std::visit(Text{}, value_); }
+std::string PatternStoreError::to_string() const { return std::visit(Text{}, value()); }
 
 }  // namespace velmarin::patterns

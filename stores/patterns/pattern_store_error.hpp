@@ -8,12 +8,13 @@
 #include <variant>
 
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 #include "stores/database/database_error.hpp"
 
 namespace velmarin::patterns {
 
-class PatternStoreError {
- public:
+// The cases of PatternStoreError.
+struct PatternStoreErrorCases {
   struct Database {
     database::DatabaseError error;
   };
@@ -36,21 +37,15 @@ class PatternStoreError {
   };
   using Variant = std::variant<Database, Json, InvalidState, AliasBindingNotFound,
                                AliasPatternOwned, RevisionCollision>;
+};
 
-  template <class V>
-  requires std::is_constructible_v<Variant, V&&> PatternStoreError(V&& v)
-      : value_(std::forward<V>(v)) {}  // NOLINT: every variant converts
-  PatternStoreError(database::DatabaseError e) : value_(Database{std::move(e)}) {}  // NOLINT
+class PatternStoreError : public base::ErrorHolder<PatternStoreErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
+  PatternStoreError(database::DatabaseError e)  // NOLINT: a database failure converts
+      : ErrorHolder(Database{std::move(e)}) {}
 
-  const Variant& value() const { return value_; }
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&value_);
-  }
   std::string to_string() const;
-
- private:
-  Variant value_;
 };
 
 // "Invalid Reriruv v2 state: " and the message: how a broken rule of the heads reads.

@@ -52,18 +52,18 @@ constexpr std::array<std::string_view, 41> kNames = {"App",
 
 }  // namespace
 
-std::string_view AppError::variant_name() const { return kNames[value_.index()]; }
+std::string_view AppError::variant_name() const { return kNames[value().index()]; }
 
 std::string AppError::to_string() const {
-  if (const auto* report = std::get_if<DatabaseSyncReport>(&value_)) {
+  if (const auto* report = get_if<DatabaseSyncReport>()) {
     return fmt::format("DatabaseSyncReport: database={} stage={} code={} action={}",
                        report->database, report->stage, report->code, report->action);
   }
-  return base::variant_error::display(value_, kNames);
+  return base::variant_error::display(value(), kNames);
 }
 
 std::string debug_form(const AppError& error, base::debug::Style style) {
-  if (const auto* report = std::get_if<AppError::DatabaseSyncReport>(&error.value_)) {
+  if (const auto* report = error.get_if<AppError::DatabaseSyncReport>()) {
     return base::debug::Record(style, "DatabaseSyncReport")
         .field("database", report->database)
         .field("stage", report->stage)
@@ -71,7 +71,7 @@ std::string debug_form(const AppError& error, base::debug::Style style) {
         .field("action", report->action)
         .finish();
   }
-  return base::variant_error::printed(error.value_, kNames, style);
+  return base::variant_error::printed(error.value(), kNames, style);
 }
 
 }  // namespace velmarin::app

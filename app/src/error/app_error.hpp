@@ -23,6 +23,7 @@
 #include "base/boxed_error.hpp"
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 #include "base/io_error.hpp"
 #include "velmarin-kit/src/error/kit_error.hpp"
 #include "velmarin-kit/src/sync/database_sync_stage.hpp"
@@ -31,8 +32,8 @@
 
 namespace velmarin::app {
 
-class AppError {
- public:
+// The cases of AppError.
+struct AppErrorCases {
   // Errors of other libraries travel boxed until those libraries define them here:
   // BeepError, BonjourCheckError, clipboard::ClipboardError, the clipboard's content and path
   // errors, CloudSyncError, the global-shortcut and desktop shell errors, the JSON codec's
@@ -163,28 +164,20 @@ class AppError {
                    Thumbnail, WindowNotFound, QuickInput, QuickInputCode, KeyboardInput, Workspace,
                    MonitorNotFound, Notify, FloatWindow, Panel, Startup, Pause, Plugin, Mcp, Prefs,
                    Provider, Unknown>;
+};
 
-  template <class V>
-  requires std::is_constructible_v<Variant, V&&> &&
-      (!std::is_same_v<std::remove_cvref_t<V>, AppError>)AppError(V&& v)
-      : value_(std::forward<V>(v)) {}
+class AppError : public base::ErrorHolder<AppErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
 
-  const Variant& value() const { return value_; }
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&value_);
-  }
   // The case's position in declaration order (0 for App to 40 for Unknown).
-  std::size_t position() const { return value_.index(); }
+  std::size_t position() const { return value().index(); }
   std::string_view variant_name() const;
 
   // The display text.
   std::string to_string() const;
 
   friend std::string debug_form(const AppError& error, base::debug::Style style);
-
- private:
-  Variant value_;
 };
 
 }  // namespace velmarin::app

@@ -14,12 +14,13 @@
 
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 #include "velmarin-kit/src/keychain/keychain_error.hpp"
 
 namespace velmarin::kit {
 
-class KitError {
- public:
+// The cases of KitError.
+struct KitErrorCases {
   struct Keychain {
     keychain::KeychainError error;
   };
@@ -27,24 +28,16 @@ class KitError {
   struct VacuumBusy {};
 
   using Variant = std::variant<Keychain, VacuumBusy>;
+};
 
-  template <class V>
-  requires std::is_constructible_v<Variant, V&&> &&
-      (!std::is_same_v<std::remove_cvref_t<V>, KitError>)KitError(V&& v)
-      : value_(std::forward<V>(v)) {}
+class KitError : public base::ErrorHolder<KitErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
 
-  const Variant& value() const { return value_; }
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&value_);
-  }
   std::string_view variant_name() const;
   std::string to_string() const;
 
   friend std::string debug_form(const KitError& error, base::debug::Style style);
-
- private:
-  Variant value_;
 };
 
 }  // namespace velmarin::kit

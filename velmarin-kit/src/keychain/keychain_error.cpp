@@ -18,7 +18,7 @@ concept NamedFailure = requires(const V& v) {
 
 }  // namespace
 
-std::string_view KeychainError::variant_name() const { return kNames[value_.index()]; }
+std::string_view KeychainError::variant_name() const { return kNames[value().index()]; }
 
 std::string KeychainError::to_string() const {
   const std::string_view name = variant_name();
@@ -35,7 +35,7 @@ std::string KeychainError::to_string() const {
           return std::string(name);
         }
       },
-      value_);
+      value());
 }
 
 std::string debug_form(const KeychainError& error, base::debug::Style style) {

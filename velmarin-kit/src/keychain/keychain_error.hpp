@@ -14,11 +14,12 @@
 
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 
 namespace velmarin::kit::keychain {
 
-class KeychainError {
- public:
+// The cases of KeychainError.
+struct KeychainErrorCases {
   struct Instance {
     std::string message;
   };
@@ -49,20 +50,16 @@ class KeychainError {
 
   using Variant =
       std::variant<Instance, Create, Delete, Query, Update, Parse, NotFound, NoPrivateKey>;
+};
 
-  template <class V>
-  requires std::is_constructible_v<Variant, V&&> &&
-      (!std::is_same_v<std::remove_cvref_t<V>, KeychainError>)KeychainError(V&& v)
-      : value_(std::forward<V>(v)) {}
+class KeychainError : public base::ErrorHolder<KeychainErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
 
-  const Variant& value() const { return value_; }
   std::string_view variant_name() const;
   std::string to_string() const;
 
   friend std::string debug_form(const KeychainError& error, base::debug::Style style);
-
- private:
-  Variant value_;
 };
 
 }  // namespace velmarin::kit::keychain

@@ -37,8 +37,8 @@ std::optional<std::string> detail_of(const V& v) {
 }  // namespace
 
 std::string ClipDbError::to_string() const {
-  std::string out(kNames[value_.index()]);
-  if (auto detail = std::visit([](const auto& v) { return detail_of(v); }, value_)) {
+  std::string out(kNames[value().index()]);
+  if (auto detail = std::visit([](const auto& v) { return detail_of(v); }, value())) {
     out += ": ";
     out += *detail;
   }

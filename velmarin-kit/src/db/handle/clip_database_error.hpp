@@ -9,13 +9,14 @@
 #include <string>
 #include <variant>
 
+#include "base/error_holder.hpp"
 #include "stores/database/database_error.hpp"
 #include "stores/database/query_error.hpp"
 
 namespace velmarin::kit::db {
 
-class ClipDbError {
- public:
+// The cases of ClipDbError.
+struct ClipDbErrorCases {
   struct Database {
     database::DatabaseError error;
   };
@@ -43,18 +44,15 @@ class ClipDbError {
   using Variant = std::variant<Database, QueryFailure, Count, InvalidClipSenderEmail,
                                InvalidClipSenderPhone, InvalidClipSenderType, InvalidClipSenderId,
                                InvalidClipAppRecord, InvalidClipItemType, Json>;
+};
 
-  template <class V>
-  requires std::is_constructible_v<Variant, V&&> ClipDbError(V&& v) : value_(std::forward<V>(v)) {}
+class ClipDbError : public base::ErrorHolder<ClipDbErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
 
   static ClipDbError database(database::DatabaseError e) { return Database{std::move(e)}; }
   static ClipDbError query(database::QueryError e) { return QueryFailure{std::move(e)}; }
 
-  const Variant& value() const { return value_; }
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&value_);
-  }
   // The DatabaseError of the Database variant, or nullptr.
   const database::DatabaseError* database_error() const {
     const auto* d = get_if<Database>();
@@ -62,9 +60,6 @@ class ClipDbError {
   }
 
   std::string to_string() const;
-
- private:
-  Variant value_;
 };
 
 // What a unit of work hands its path when a statement failed with a ClipDbError: a query
