@@ -118,7 +118,8 @@ class Database {
   boost::asio::awaitable<std::expected<void, DatabaseError>> run_migrations(
       MigrationList list) const;
   // Writes a compacted copy of the database to `target`, creating missing folders. The
-  // target must not exist (or be empty); a path that is not UTF-8 is refused.
+  // target must not exist (or be empty); a path that is not UTF-8 is refused. The copy is
+  // made under a temporary name beside the target and renamed into place once it is on disk.
   boost::asio::awaitable<std::expected<void, DatabaseError>> vacuum_into(
       std::filesystem::path target) const;
 

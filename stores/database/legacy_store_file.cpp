@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "stores/database/durable_file.hpp"
+
 namespace velmarin::database {
 namespace fs = std::filesystem;
 namespace {
@@ -61,13 +63,6 @@ std::error_code copy_contents(int from, int to) {
     if (n == 0) return {};
     if (auto ec = write_all(to, buffer.data(), static_cast<std::size_t>(n))) return ec;
   }
-}
-
-std::error_code sync_folder(const fs::path& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return last_error();
-  if (::fsync(dir.get()) != 0) return last_error();
-  return dir.close();
 }
 
 std::error_code copy_under_temp_name(const fs::path& from, const fs::path& to,

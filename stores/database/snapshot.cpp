@@ -1,4 +1,5 @@
-// Snapshots: a compacted copy of the whole database written with "VACUUM INTO".
+// Snapshots: a compacted copy of the whole database written with "VACUUM INTO", whole or not
+// at all.
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -10,6 +11,7 @@
 #include "base/task.hpp"
 #include "base/utf8.hpp"
 #include "stores/database/database.hpp"
+#include "stores/database/durable_file.hpp"
 
 namespace velmarin::database {
 namespace {
@@ -37,6 +39,16 @@ std::string on_disk_uri(const std::string& path) {
     }
   }
   return uri + "?vfs=" + sqlite3_vfs_find(nullptr)->zName;
+}
+
+// Something that SQLite would not write over: a non-empty file, or anything but a file.
+bool holds_content(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return false;
+  if (status.type() != std::filesystem::file_type::regular) return true;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec || size > 0;
 }
 
 }  // namespace
@@ -70,10 +82,47 @@ boost::asio::awaitable<Database::VoidResult> Database::vacuum_into_in(
     }
   }
   const bool in_memory = db.pool_->config().keep_anchor;
-  auto work = [sql = vacuum_statement(in_memory ? on_disk_uri(text) : text)](Connection& conn) {
+  auto statement_for = [in_memory](const std::string& path) {
+    return vacuum_statement(in_memory ? on_disk_uri(path) : path);
+  };
+  auto look = [target] { return holds_content(target); };
+  auto occupied = co_await base::spawn_blocking(std::move(look));
+  if (!occupied) co_return std::unexpected(DatabaseError::panic());
+  if (*occupied) {
+    // SQLite refuses such a target without touching it; it says why in its own words.
+    auto refused = [sql = statement_for(text)](Connection& conn) {
+      return conn.execute_batch(sql);
+    };
+    co_return co_await db.read_with_retry(std::move(refused));
+  }
+
+  // The copy is written beside the target and takes its name only once it is complete, so a
+  // process that dies part-way leaves no file under that name.
+  const std::filesystem::path temp = temp_path_beside(target);
+  auto copy = [temp, sql = statement_for(temp.string())](Connection& conn) {
+    // A busy attempt may have left a start of the copy, which the next attempt would refuse.
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
     return conn.execute_batch(sql);
   };
-  co_return co_await db.read_with_retry(std::move(work));
+  auto copied = co_await db.read_with_retry(std::move(copy));
+  auto place = [copied = copied.has_value(), temp, target]() -> std::error_code {
+    std::error_code ec = copied ? replace_durably(temp, target) : std::error_code();
+    if (!copied || ec) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+    }
+    return ec;
+  };
+  auto placed = co_await base::spawn_blocking(std::move(place));
+  if (!copied) co_return copied;
+  if (!placed) co_return std::unexpected(DatabaseError::panic());
+  if (*placed) {
+    co_return std::unexpected(DatabaseError::io(
+        *placed,
+        fmt::format("failed to put the snapshot in place at {}: {}", text, placed->message())));
+  }
+  co_return copied;
 }
 
 }  // namespace velmarin::database
