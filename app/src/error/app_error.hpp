@@ -25,9 +25,9 @@
 #include "base/display_formatter.hpp"
 #include "base/error_holder.hpp"
 #include "base/io_error.hpp"
+#include "transfer/cloud_storage/storage_errors.hpp"
 #include "velmarin-kit/src/error/kit_error.hpp"
 #include "velmarin-kit/src/sync/database_sync_stage.hpp"
-#include "velmarin-kit/src/sync/storage_errors.hpp"
 #include "velmarin-kit/src/sync/user_error_action.hpp"
 
 namespace velmarin::app {
