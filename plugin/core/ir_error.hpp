@@ -53,7 +53,9 @@ class SchemaError {
                                MissingSchemaReference, CanonicalSizeLimit, CanonicalEncoding>;
 
   template <class V>
-  requires std::is_constructible_v<Variant, V&&> SchemaError(V&& v) : value_(std::forward<V>(v)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<V>, SchemaError> &&
+           std::is_constructible_v<Variant, V&&>) SchemaError(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   static SchemaError invalid_reference(std::string field) {
     return InvalidSchemaReference{std::move(field)};
@@ -168,7 +170,9 @@ class IrError {
                    IoProjection>;
 
   template <class V>
-  requires std::is_constructible_v<Variant, V&&> IrError(V&& v) : value_(std::forward<V>(v)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<V>, IrError> &&
+           std::is_constructible_v<Variant, V&&>) IrError(V&& v)
+      : value_(std::forward<V>(v)) {}
 
   static IrError malformed(std::string message) { return Malformed{std::move(message)}; }
 
