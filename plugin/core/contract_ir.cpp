@@ -5,6 +5,7 @@
 
 #include "base/debug_form.hpp"
 #include "third_party/blake3/blake3_hash.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
@@ -19,14 +20,10 @@ constexpr std::array<std::string_view, 14> kKindNames = {
 constexpr std::array<std::string_view, 5> kRuleNames = {"pattern", "range", "length", "items",
                                                         "secret"};
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
-Json bound_json(const RangeBound& b) {
+}  // namespace
+
+Json range_bound_json(const RangeBound& b) {
   switch (b.kind) {
     case RangeBound::Kind::u64:
       return b.u;
@@ -37,6 +34,8 @@ Json bound_json(const RangeBound& b) {
   }
   return nullptr;
 }
+
+namespace {
 
 template <class Bounded>
 void put_bounds(Json& out, const Bounded& r) {
@@ -264,8 +263,8 @@ Json rule_to_json(const ValidationRule& rule) {
   std::visit(Overloaded{
                  [&](const rule::Pattern& p) { out["pattern"] = p.pattern; },
                  [&](const rule::Range& r) {
-                   if (r.min) out["min"] = bound_json(*r.min);
-                   if (r.max) out["max"] = bound_json(*r.max);
+                   if (r.min) out["min"] = range_bound_json(*r.min);
+                   if (r.max) out["max"] = range_bound_json(*r.max);
                  },
                  [&](const rule::Length& r) { put_bounds(out, r); },
                  [&](const rule::Items& r) { put_bounds(out, r); },

@@ -239,6 +239,8 @@ using ShapeHash = std::array<std::uint8_t, 16>;
 std::string shape_bytes(const TypeNode& type);
 ShapeHash shape_hash(const TypeNode& type);
 
+// A bound as a JSON number of its own kind; a non-finite float as null.
+nlohmann::json range_bound_json(const RangeBound& bound);
 nlohmann::json rule_to_json(const ValidationRule& rule);
 nlohmann::json field_to_json(const FieldNode& field);
 

@@ -7,6 +7,7 @@
 #include "base/expected.hpp"
 #include "base/utf8.hpp"
 #include "plugin/core/pattern_cache.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
@@ -14,12 +15,6 @@ namespace {
 using Json = nlohmann::json;
 using E = PortValueError;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 template <class T>
 using Result = std::expected<T, PortValueError>;

@@ -2,18 +2,13 @@
 
 #include "base/record/record.hpp"
 #include "plugin/core/contract_value.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
 
 using Json = nlohmann::json;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 constexpr std::uint64_t kDynamicNode = 32;
 constexpr std::uint64_t kDynamicEntry = 56;

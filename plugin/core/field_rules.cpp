@@ -7,18 +7,13 @@
 #include "plugin/core/contract_value.hpp"
 #include "plugin/core/number_compare.hpp"
 #include "plugin/core/pattern_cache.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin::contract_value {
 namespace {
 
 using E = PortValueError;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::string bound_text(const RangeBound& b) {
   switch (b.kind) {

@@ -6,16 +6,11 @@
 #include <fmt/format.h>
 
 #include "base/debug_form.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 using base::debug::Record;
 using base::debug::Style;

@@ -7,18 +7,13 @@
 #include "base/expected.hpp"
 #include "plugin/core/payload.hpp"
 #include "plugin/core/uti.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
 
 using Json = nlohmann::json;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 constexpr std::array<std::string_view, 10> kFormats = {
     "int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64", "float", "double"};
@@ -29,24 +24,13 @@ Json number_schema(NumberWidth w) {
           {"format", std::string(kFormats[static_cast<std::size_t>(w)])}};
 }
 
-Json bound_value(const RangeBound& b) {
-  switch (b.kind) {
-    case RangeBound::Kind::u64:
-      return b.u;
-    case RangeBound::Kind::i64:
-      return b.i;
-    case RangeBound::Kind::f64:
-      return std::isfinite(b.f) ? Json(b.f) : Json(nullptr);
-  }
-  return nullptr;
-}
 
 void apply_rule(Json& target, const ValidationRule& rule) {
   std::visit(Overloaded{
                  [&](const rule::Pattern& p) { target["pattern"] = p.pattern; },
                  [&](const rule::Range& r) {
-                   if (r.min) target["minimum"] = bound_value(*r.min);
-                   if (r.max) target["maximum"] = bound_value(*r.max);
+                   if (r.min) target["minimum"] = range_bound_json(*r.min);
+                   if (r.max) target["maximum"] = range_bound_json(*r.max);
                  },
                  [&](const rule::Length& r) {
                    if (r.min) target["minLength"] = *r.min;

@@ -6,16 +6,11 @@
 #include <fmt/ranges.h>
 
 #include "plugin/core/host_budget.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 using E = PortValueError;
 

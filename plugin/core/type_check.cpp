@@ -6,16 +6,11 @@
 #include <utility>
 
 #include "plugin/core/number_compare.hpp"
+#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::unexpected<IrError> fail(IrError e) { return std::unexpected(std::move(e)); }
 
