@@ -80,6 +80,13 @@ struct DayKey {
   static constexpr std::string_view value = "day";
 };
 
+QueryError offset_refused(std::string message) {
+  QueryError e;
+  e.kind = QueryError::Kind::QueryBuild;
+  e.message = std::move(message);
+  return e;
+}
+
 template <class Name, class Key>
 std::expected<std::vector<StorageBucket>, QueryError> load_groups(Connection& conn,
                                                                   std::string_view sql) {
@@ -125,9 +132,22 @@ std::expected<std::vector<StorageBucket>, QueryError> storage_buckets(Connection
     case StorageDimension::ByDay:
       break;
   }
+  VELMARIN_TRY(check_tz_offset_secs(tz_offset_secs));
   // The offset is an integer by type here; fmt writes it as digits with a leading "-" only.
   const std::string sql = fmt::format("{}{}{}", kByDayHead, tz_offset_secs, kByDayTail);
-  return load_groups<DayKey, std::string>(conn, sql);
+  auto groups = VELMARIN_TRY((load_groups<DayKey, std::optional<std::string>>(conn, sql)));
+  // SQLite has no day text outside the years 0000-9999 (a time stored in the wrong unit, say):
+  // those rows form no day of their own and still count in the totals.
+  std::erase_if(groups, [](const StorageBucket& b) { return !b.key; });
+  return groups;
+}
+
+std::expected<void, QueryError> check_tz_offset_secs(std::int64_t tz_offset_secs) {
+  if (tz_offset_secs < -kMaxTzOffsetSecs || tz_offset_secs > kMaxTzOffsetSecs) {
+    return std::unexpected(offset_refused(
+        fmt::format("tz_offset_secs {} is more than 14 hours from UTC", tz_offset_secs)));
+  }
+  return {};
 }
 
 std::expected<std::int64_t, QueryError> parse_tz_offset_secs(std::string_view text) {
@@ -137,11 +157,9 @@ std::expected<std::int64_t, QueryError> parse_tz_offset_secs(std::string_view te
   // from_chars takes no "+", no blanks and no other base: exactly what may enter SQL text.
   const auto [end, ec] = std::from_chars(first, last, value);
   if (text.empty() || ec != std::errc() || end != last) {
-    QueryError e;
-    e.kind = QueryError::Kind::QueryBuild;
-    e.message = "tz_offset_secs is not a whole number of seconds";
-    return std::unexpected(std::move(e));
+    return std::unexpected(offset_refused("tz_offset_secs is not a whole number of seconds"));
   }
+  VELMARIN_TRY(check_tz_offset_secs(value));
   return value;
 }
 

@@ -49,13 +49,18 @@ struct StorageBucket {
 
 // Groups by the dimension, largest total first (by day: latest day first). `tz_offset_secs`
 // (seconds east of UTC) is used only by ByDay, whose days are local calendar dates of
-// `updated_at`.
+// `updated_at`; rows whose date falls outside the years 0000-9999 are in no day, and an
+// offset beyond 14 hours is refused.
 std::expected<std::vector<StorageBucket>, QueryError> storage_buckets(Connection& conn,
                                                                       StorageDimension dimension,
                                                                       std::int64_t tz_offset_secs);
 
-// Reads an offset given as text: an optional "-" and decimal digits that fit a signed 64-bit
-// integer, nothing else. Anything else is refused, before any SQL is built.
+// Real zones lie within 14 hours of UTC; a larger offset would put every day out of range.
+inline constexpr std::int64_t kMaxTzOffsetSecs = 14 * 3600;
+std::expected<void, QueryError> check_tz_offset_secs(std::int64_t tz_offset_secs);
+
+// Reads an offset given as text: an optional "-" and decimal digits, within 14 hours of UTC,
+// nothing else. Anything else is refused, before any SQL is built.
 std::expected<std::int64_t, QueryError> parse_tz_offset_secs(std::string_view text);
 
 }  // namespace velmarin::kit::db

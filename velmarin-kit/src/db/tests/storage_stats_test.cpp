@@ -1,6 +1,10 @@
 #include "velmarin-kit/src/db/statements/storage_stats.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
 
 #include "velmarin-kit/src/db/testing/clips_db_fixture.hpp"
 
@@ -59,7 +63,6 @@ TEST(TzOffset, OnlyWholeNumbersReachTheStatement) {
   EXPECT_EQ(parse_tz_offset_secs("28800").value(), 28800);
   EXPECT_EQ(parse_tz_offset_secs("-18000").value(), -18000);
   EXPECT_EQ(parse_tz_offset_secs("0").value(), 0);
-  EXPECT_EQ(parse_tz_offset_secs("-9223372036854775808").value(), INT64_MIN);
   for (const char* hostile :
        {"0), 'unixepoch') AS day FROM history_index; DROP TABLE history_index; --", "1 + 1",
         "+3600", " 3600", "3600 ", "0x10", "1e3", "3600.5", "", "-", "9223372036854775808",
@@ -71,18 +74,51 @@ TEST(TzOffset, OnlyWholeNumbersReachTheStatement) {
   }
 }
 
-TEST_F(StorageStats, ExtremeOffsetsStayNumbers) {
+TEST(TzOffset, OffsetsBeyondFourteenHoursAreRefused) {
+  EXPECT_EQ(parse_tz_offset_secs("50400").value(), 50400);
+  EXPECT_EQ(parse_tz_offset_secs("-50400").value(), -50400);
+  const std::pair<const char*, const char*> cases[] = {
+      {"50401", "tz_offset_secs 50401 is more than 14 hours from UTC"},
+      {"-50401", "tz_offset_secs -50401 is more than 14 hours from UTC"},
+      {"-9223372036854775808",
+       "tz_offset_secs -9223372036854775808 is more than 14 hours from UTC"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    auto r = parse_tz_offset_secs(text);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), message);
+  }
+}
+
+TEST_F(StorageStats, ExtremeOffsetsAreRefusedBeforeAnySql) {
   history("c", "clip", 1000, 1);
   exec("CREATE TABLE canary (x)");
-  for (std::int64_t offset : {INT64_MIN, INT64_MAX}) {
-    // Dates out of range have no day text: the row fails to load, and nothing else happens.
+  for (std::int64_t offset : {INT64_MIN, INT64_MAX, std::int64_t{50401}}) {
     auto r = storage_buckets(*conn_, StorageDimension::ByDay, offset);
-    if (!r) {
-      EXPECT_EQ(r.error().to_string(), "Unexpected null for non-null column");
-    }
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(),
+              fmt::format("tz_offset_secs {} is more than 14 hours from UTC", offset));
   }
   EXPECT_EQ(one("SELECT count(*) FROM canary"), "0");
   EXPECT_EQ(one("SELECT count(*) FROM history_index"), "1");
+}
+
+// A time stored in microseconds, or far before year 0, has no calendar day: the row stays
+// out of the day groups but not out of the totals, and the report still comes.
+TEST_F(StorageStats, DatesOutsideTheCalendarAreInNoDay) {
+  history("ok", "clip", 72'000'000, 100);
+  history("micro", "clip", 1'700'000'000'000'000, 20);
+  history("ancient", "doc", -100'000'000'000'000'000, 3);
+  EXPECT_EQ(storage_totals(*conn_).value(), (StorageTotalsRow{123, 3, 0, 3}));
+  for (std::int64_t offset : {std::int64_t{0}, std::int64_t{50400}, std::int64_t{-50400}}) {
+    SCOPED_TRACE(offset);
+    auto r = storage_buckets(*conn_, StorageDimension::ByDay, offset);
+    ASSERT_TRUE(r) << r.error().to_string();
+    ASSERT_EQ(r->size(), 1u);
+    EXPECT_EQ((*r)[0].total_bytes, 100);
+    EXPECT_EQ((*r)[0].cnt, 1);
+  }
 }
 
 }  // namespace
