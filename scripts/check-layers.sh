@@ -30,6 +30,8 @@ text                     | 2 | base
 plugin/plugin-llm        | 2 | base
 plugin/plugin-workflow-script-ts | 2 | base
 plugin/core              | 2 | base third_party
+clipboard/fs             | 2 | base
+clipboard/uti            | 3 | base clipboard/fs
 velmarin-kit/src/records     | 7 | base
 velmarin-kit/src/utils       | 7 | base
 velmarin-kit/src/sync        | 7 | base
