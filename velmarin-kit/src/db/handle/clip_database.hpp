@@ -9,7 +9,8 @@
 // busy; writes run in one immediate transaction, retried likewise unless the method says it
 // runs once. Id lists are de-duplicated first (first occurrence kept) and bound at most 900
 // ids per statement, all chunks in the one unit of work. A failure comes back as a
-// ClipDbError (the path's failure as its Database variant); the methods never log.
+// ClipDbError (the path's failure as its Database variant); the methods never log. A write
+// refuses text it would store that is not UTF-8 (stored_text.hpp) before taking a connection.
 //
 // The handle holds no state of its own beyond the shared Database and the clock that gives
 // "now"; copies share both, and methods may be called concurrently from many tasks.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/handle/stored_text.hpp"
 #include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/statements/history_reads.hpp"
@@ -82,6 +83,7 @@ std::expected<void, QueryError> delete_history_rows_work(Connection& conn,
 }  // namespace
 
 ClipDbResult<SaveResult> ClipDatabase::save_clip_rows(ClipRows rows) const {
+  if (auto refused = refuse_non_utf8(rows)) return frame::fail<SaveResult>(std::move(*refused));
   auto work = [rows = std::move(rows), clock = clock_](Connection& conn) {
     return save_clip_rows_work(conn, rows, *clock);
   };
@@ -97,6 +99,10 @@ ClipDbResult<std::optional<velmarin::kit::db::HistoryIndexRow>> ClipDatabase::ge
 ClipDbResult<void> ClipDatabase::delete_clips(std::vector<std::string> ids) const {
   dedup_strings(ids);
   if (ids.empty()) return frame::ready_void();
+  // Each id becomes a tombstone's.
+  if (auto refused = refuse_non_utf8_ids("tombstone", ids)) {
+    return frame::fail<void>(std::move(*refused));
+  }
   auto work = [ids = std::move(ids), clock = clock_](Connection& conn) {
     return delete_clips_work(conn, ids, clock->unix_millis());
   };

@@ -1,10 +1,12 @@
 // Document rows: the save (row by revision, new snapshots, the entry) and the deletion.
 
+#include <span>
 #include <utility>
 
 #include "velmarin-kit/src/db/handle/clip_database.hpp"
 #include "velmarin-kit/src/db/handle/clip_database_device.hpp"
 #include "velmarin-kit/src/db/handle/doc_row_values.hpp"
+#include "velmarin-kit/src/db/handle/stored_text.hpp"
 #include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/statements/documents.hpp"
@@ -75,6 +77,9 @@ ClipDbResult<SaveResult> ClipDatabase::save_doc_rows(const docs::ClipDoc& doc,
                                                      std::optional<std::string> source_device_id,
                                                      std::int64_t byte_size,
                                                      std::uint8_t sync_intent) const {
+  if (auto refused = refuse_non_utf8(doc, device, source_device_id)) {
+    return frame::fail<SaveResult>(std::move(*refused));
+  }
   auto row = docs::serialize_doc_metadata(doc);
   if (!row) return frame::fail<SaveResult>(ClipDbError::query(std::move(row).error()));
   DocSave save{std::move(*row), doc.revision, doc.snapshots,
@@ -87,6 +92,9 @@ ClipDbResult<SaveResult> ClipDatabase::save_doc_rows(const docs::ClipDoc& doc,
 }
 
 ClipDbResult<void> ClipDatabase::delete_doc_row(std::string id) const {
+  if (auto refused = refuse_non_utf8_ids("tombstone", std::span(&id, 1))) {
+    return frame::fail<void>(std::move(*refused));
+  }
   auto work = [id = std::move(id), clock = clock_](Connection& conn) {
     return delete_doc_row_work(conn, id, clock->unix_millis());
   };

@@ -1,9 +1,11 @@
 // Re-index marks and the retention stamp: single-entry writes on the write path.
 
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "velmarin-kit/src/db/handle/clip_database.hpp"
+#include "velmarin-kit/src/db/handle/stored_text.hpp"
 #include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/statements/reindex_marks.hpp"
 #include "velmarin-kit/src/db/statements/retention.hpp"
@@ -14,6 +16,9 @@ using database::Connection;
 using database::QueryError;
 
 ClipDbResult<std::uint64_t> ClipDatabase::mark_reindex_dirty(std::string id) const {
+  if (auto refused = refuse_non_utf8_ids("re-index mark", std::span(&id, 1))) {
+    return frame::fail<std::uint64_t>(std::move(*refused));
+  }
   auto work = [id = std::move(id)](Connection& conn) { return mark_dirty_in_tx(conn, id); };
   return frame::write(db_, std::move(work));
 }

@@ -4,6 +4,7 @@
 
 #include "velmarin-kit/src/db/handle/clip_database.hpp"
 #include "velmarin-kit/src/db/handle/clip_database_device.hpp"
+#include "velmarin-kit/src/db/handle/stored_text.hpp"
 #include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/statements/history_index.hpp"
 #include "velmarin-kit/src/db/statements/templates.hpp"
@@ -49,6 +50,9 @@ using TemplateBody = std::expected<TemplateRow, QueryError> (*)(Connection&, con
 // Both writes run once, stamped with the clock's time of their run.
 ClipDbResult<TemplateRow> run_once(const database::Database& db, std::shared_ptr<base::Clock> clock,
                                    TemplateWrite write, TemplateBody body) {
+  if (auto refused = refuse_non_utf8(write.row, write.device)) {
+    return frame::fail<TemplateRow>(std::move(*refused));
+  }
   auto work = [w = std::move(write), clock = std::move(clock), body](Connection& conn) {
     return body(conn, w, clock->unix_millis());
   };
