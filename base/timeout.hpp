@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 
 namespace velmarin::base {
 
@@ -17,7 +17,7 @@ struct Elapsed {
 };
 
 template <class T>
-boost::asio::awaitable<std::expected<T, Elapsed>> timeout(Clock& clock, Clock::Duration limit,
+boost::asio::awaitable<std::expected<T, Elapsed>> timeout(AsyncClock& clock, Clock::Duration limit,
                                                           boost::asio::awaitable<T> op) {
   using namespace boost::asio::experimental::awaitable_operators;
   auto sleeper = clock.sleep(limit);

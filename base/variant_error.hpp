@@ -8,8 +8,10 @@
 //   struct Code { std::int32_t value; };    // holds a number: "Code: 12", Code(12)
 //   struct NoInstance {};                   // bare:           "NoInstance", NoInstance
 //
-// with the case names in a table in declaration order. Cases whose text differs from this
-// style are handled by the error type before it falls back on these helpers.
+// each case declaring its name (VELMARIN_CASE, base/error_holder.hpp). A table of other
+// texts in declaration order may stand in for the names ("Fetch failed" for FetchFailed).
+// Cases whose text differs from this style are handled by the error type before it falls
+// back on these helpers.
 
 #include <array>
 #include <optional>
@@ -21,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "base/debug_form.hpp"
+#include "base/error_holder.hpp"
 
 namespace velmarin::base::variant_error {
 
@@ -89,6 +92,16 @@ std::string printed(const std::variant<Cases...>& value,
   const std::string_view name = case_name(value, names);
   auto form = std::visit([style](const auto& v) { return payload_form(v, style); }, value);
   return form ? debug::wrapped(style, name, *form) : std::string(name);
+}
+
+// The same, with the names the cases declare.
+template <class... Cases>
+std::string display(const std::variant<Cases...>& value) {
+  return display(value, case_names<Cases...>);
+}
+template <class... Cases>
+std::string printed(const std::variant<Cases...>& value, debug::Style style) {
+  return printed(value, case_names<Cases...>, style);
 }
 
 }  // namespace velmarin::base::variant_error

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async_clock.hpp"
 #include "base/runtime.hpp"
 #include "base/task.hpp"
 #include "stores/database/connection.hpp"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "stores/database/connection.hpp"
 #include "velmarin-kit/src/db/schema/clips_migrations.hpp"
 #include "velmarin-kit/src/db/statements/allow_list.hpp"

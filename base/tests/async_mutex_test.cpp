@@ -1,3 +1,4 @@
+#include "base/async_clock.hpp"
 #include "base/async_mutex.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "base/async_clock.hpp"
 #include "base/channel.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "base/variant_error.hpp"
+
 namespace velmarin::base {
 namespace {
 
 struct SampleErrorCases {
   struct Io {
+    VELMARIN_CASE(Io);
     std::string message;
   };
   struct Syntax {
+    static constexpr std::string_view case_name = "SyntaxError";
     std::size_t line = 0;
   };
   using Variant = std::variant<Io, Syntax>;
@@ -56,6 +60,16 @@ TEST(ErrorHolder, CopiesKeepTheirCaseAndAWrappedErrorStaysWhole) {
   // Neither error converts into the other: only their cases do.
   EXPECT_FALSE((std::is_convertible_v<SampleError, OuterError>));
   EXPECT_FALSE((std::is_convertible_v<std::string, SampleError>));
+}
+
+TEST(ErrorHolder, CasesShowTheNamesTheyDeclare) {
+  const SampleError io = SampleError::Io{"disk full"};
+  const SampleError syntax = SampleError::Syntax{3};
+  EXPECT_EQ(io.variant_name(), "Io");
+  EXPECT_EQ(syntax.variant_name(), "SyntaxError");
+  EXPECT_EQ(variant_error::display(io.value()), "Io: disk full");
+  EXPECT_EQ(variant_error::display(syntax.value()), "SyntaxError");
+  EXPECT_EQ(variant_error::printed(io.value(), debug::Style::Plain), "Io(\"disk full\")");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <latch>
 #include <stdexcept>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "base/testing/runtime_fixture.hpp"
 #include "base/timeout.hpp"
 

@@ -1,3 +1,4 @@
+#include "base/async_clock.hpp"
 #include "stores/database/database.hpp"
 
 #include <fmt/format.h>

@@ -29,7 +29,7 @@
 #include <type_traits>
 
 #include "base/async_mutex.hpp"
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "base/expected.hpp"
 #include "stores/database/connection.hpp"
 #include "stores/database/database_error.hpp"
@@ -43,7 +43,7 @@ namespace velmarin::database {
 
 struct OpenOptions {
   // Open's journal-mode deadline and the retry sleeps; null means the system clock.
-  std::shared_ptr<base::Clock> clock;
+  std::shared_ptr<base::AsyncClock> clock;
   // SQLite's wait for a lock inside each statement. Tests shorten it; stores keep 5000 ms.
   std::chrono::milliseconds busy_timeout{5000};
   // Stands in for the linked library's version number in the journal-mode rule (tests).
@@ -163,7 +163,7 @@ class Database {
   std::shared_ptr<WriteLock> write_lock_;
   std::shared_ptr<PendingMigrations> pending_migrations_;
   std::shared_ptr<base::OnceGate> migration_gate_;
-  std::shared_ptr<base::Clock> clock_;
+  std::shared_ptr<base::AsyncClock> clock_;
 };
 
 namespace detail {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "stores/database/database_error.hpp"
 
 namespace velmarin::database {
@@ -30,7 +30,7 @@ bool is_retryable_busy(const DatabaseError& error);
 // Runs `attempt()` (an awaitable of std::expected<T, DatabaseError>) and again after busy
 // failures, sleeping on `clock` between runs with no connection or lock held.
 template <class Attempt>
-auto retry_on_busy(RetryPolicy policy, std::shared_ptr<base::Clock> clock, Attempt attempt)
+auto retry_on_busy(RetryPolicy policy, std::shared_ptr<base::AsyncClock> clock, Attempt attempt)
     -> std::invoke_result_t<Attempt&> {
   std::uint64_t delay = policy.initial_delay_ms;
   std::uint32_t retries = 0;

@@ -50,7 +50,7 @@ Op<void> save_items(Database db, std::vector<SyncItemRow> items) {
 }
 
 Op<void> set_statuses(Database db, std::vector<StatusChange> changes,
-                      std::shared_ptr<base::Clock> clock) {
+                      std::shared_ptr<base::AsyncClock> clock) {
   auto work = [changes = std::move(changes), clock = std::move(clock)](Connection& c) {
     return set_statuses(c, changes, *clock);
   };

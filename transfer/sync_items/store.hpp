@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "stores/database/database.hpp"
 #include "transfer/sync_items/item_statements.hpp"
 #include "transfer/sync_items/rows.hpp"
@@ -35,7 +35,7 @@ Op<std::vector<SyncItemRow>> get_items(database::Database db, std::vector<std::s
 Op<void> save_item(database::Database db, SyncItemRow item, bool by_cloud_id);
 Op<void> save_items(database::Database db, std::vector<SyncItemRow> items);
 Op<void> set_statuses(database::Database db, std::vector<StatusChange> changes,
-                      std::shared_ptr<base::Clock> clock);
+                      std::shared_ptr<base::AsyncClock> clock);
 // The count of rows changed.
 Op<std::int64_t> update_status(database::Database db, std::string id, std::int32_t status,
                                bool by_cloud_id);

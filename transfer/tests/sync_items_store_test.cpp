@@ -1,3 +1,4 @@
+#include "base/async_clock.hpp"
 #include "transfer/sync_items/store.hpp"
 
 #include <gtest/gtest.h>

@@ -42,7 +42,7 @@ class DatabaseTest : public base::testing::RuntimeTest {
 };
 
 // Options for a test: an injected clock, a short busy timeout, a stand-in SQLite version.
-inline OpenOptions options(std::shared_ptr<base::Clock> clock,
+inline OpenOptions options(std::shared_ptr<base::AsyncClock> clock,
                            std::chrono::milliseconds busy_timeout = std::chrono::milliseconds(5000),
                            std::optional<int> sqlite_version_number = std::nullopt) {
   OpenOptions o;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "base/log.hpp"
 #include "stores/database/database.hpp"
 #include "stores/database/testing/database_fixture.hpp"

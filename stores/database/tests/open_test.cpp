@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "base/log.hpp"
 #include "stores/database/database.hpp"
 #include "stores/database/journal_mode.hpp"

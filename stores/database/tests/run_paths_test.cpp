@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "base/timeout.hpp"
 #include "stores/database/database.hpp"
 #include "stores/database/testing/database_fixture.hpp"

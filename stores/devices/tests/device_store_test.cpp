@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "stores/database/testing/database_fixture.hpp"
 #include "stores/devices/device_statements.hpp"
 #include "stores/devices/migrations.hpp"

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/async_clock.hpp"
 #include "velmarin-kit/src/utils/logging.hpp"
 
 namespace velmarin::kit::utils::logging {

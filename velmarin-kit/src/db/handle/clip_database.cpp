@@ -11,7 +11,7 @@ namespace velmarin::kit::db {
 
 std::expected<ClipDatabase, database::DatabaseError> ClipDatabase::open(
     std::string path, database::OpenOptions options) {
-  std::shared_ptr<base::Clock> clock = options.clock ? options.clock : base::system_clock();
+  std::shared_ptr<base::AsyncClock> clock = options.clock ? options.clock : base::system_clock();
   auto opened = database::Database::open(std::move(path), std::move(options));
   if (!opened) return std::unexpected(std::move(opened).error());
   database::Database db = opened->with_migrations(clips_migrations());
@@ -20,7 +20,7 @@ std::expected<ClipDatabase, database::DatabaseError> ClipDatabase::open(
   return ClipDatabase(std::move(db), std::move(clock));
 }
 
-ClipDatabase::ClipDatabase(database::Database db, std::shared_ptr<base::Clock> clock)
+ClipDatabase::ClipDatabase(database::Database db, std::shared_ptr<base::AsyncClock> clock)
     : db_(std::move(db)), clock_(std::move(clock)) {}
 
 bool retention_due_at(std::optional<std::int64_t> last_run_ms, std::uint64_t min_interval_secs,

@@ -25,7 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "stores/database/database.hpp"
 #include "velmarin-kit/src/db/handle/clip_database_error.hpp"
 #include "velmarin-kit/src/db/handle/clip_database_records.hpp"
@@ -56,7 +56,7 @@ class ClipDatabase {
 
   // `clock` gives the times the methods stamp (tombstones, saves) and judge by.
   explicit ClipDatabase(database::Database db,
-                        std::shared_ptr<base::Clock> clock = base::system_clock());
+                        std::shared_ptr<base::AsyncClock> clock = base::system_clock());
 
   const database::Database& database() const { return db_; }
 
@@ -152,7 +152,7 @@ class ClipDatabase {
 
  private:
   database::Database db_;
-  std::shared_ptr<base::Clock> clock_;
+  std::shared_ptr<base::AsyncClock> clock_;
 };
 
 // The retention decision: due when never run, or when `now_ms` is at least the interval past

@@ -79,7 +79,7 @@ ClipDbResult<std::optional<std::int64_t>> ClipDatabase::read_retention_last_exec
 namespace {
 
 boost::asio::awaitable<std::expected<bool, ClipDbError>> decide_retention(
-    ClipDatabase handle, std::shared_ptr<base::Clock> clock, std::uint64_t min_interval_secs) {
+    ClipDatabase handle, std::shared_ptr<base::AsyncClock> clock, std::uint64_t min_interval_secs) {
   auto last = co_await handle.read_retention_last_executed();
   if (!last) co_return std::unexpected(std::move(last).error());
   co_return retention_due_at(*last, min_interval_secs, clock->unix_millis());

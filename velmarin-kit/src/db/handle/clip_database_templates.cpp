@@ -48,7 +48,7 @@ using TemplateBody = std::expected<TemplateRow, QueryError> (*)(Connection&, con
                                                                 std::int64_t);
 
 // Both writes run once, stamped with the clock's time of their run.
-ClipDbResult<TemplateRow> run_once(const database::Database& db, std::shared_ptr<base::Clock> clock,
+ClipDbResult<TemplateRow> run_once(const database::Database& db, std::shared_ptr<base::AsyncClock> clock,
                                    TemplateWrite write, TemplateBody body) {
   if (auto refused = refuse_non_utf8(write.row, write.device)) {
     return frame::fail<TemplateRow>(std::move(*refused));

@@ -18,7 +18,7 @@ using LiveRead = std::expected<std::vector<std::string>, QueryError> (*)(
     Connection&, std::span<const std::string>, std::int64_t);
 
 ClipDbResult<TombstoneSet> read_live(const database::Database& db,
-                                     std::shared_ptr<base::Clock> clock,
+                                     std::shared_ptr<base::AsyncClock> clock,
                                      std::vector<std::string> ids, LiveRead read) {
   dedup_strings(ids);
   if (ids.empty()) return frame::ready(TombstoneSet{});

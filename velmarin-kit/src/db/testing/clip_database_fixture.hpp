@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "stores/database/testing/database_fixture.hpp"
 #include "velmarin-kit/src/db/handle/clip_database.hpp"
 #include "velmarin-kit/src/db/schema/clips_migrations.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.hpp"
+#include "base/async_clock.hpp"
 #include "base/testing/temp_path.hpp"
 #include "stores/database/connection.hpp"
 #include "velmarin-kit/src/db/schema/clips_migrations.hpp"

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/async_clock.hpp"
 #include "base/task.hpp"
 #include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"

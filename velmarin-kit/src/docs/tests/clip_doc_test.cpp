@@ -1,3 +1,4 @@
+#include "base/async_clock.hpp"
 #include "velmarin-kit/src/docs/clip_doc.hpp"
 
 #include <gtest/gtest.h>

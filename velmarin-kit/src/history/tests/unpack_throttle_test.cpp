@@ -1,3 +1,4 @@
+#include "base/async_clock.hpp"
 #include "velmarin-kit/src/history/unpack_throttle.hpp"
 
 #include <gtest/gtest.h>

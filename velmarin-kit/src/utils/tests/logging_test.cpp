@@ -1,3 +1,4 @@
+#include "base/async_clock.hpp"
 #include "velmarin-kit/src/utils/logging.hpp"
 
 #include <gtest/gtest.h>
