@@ -9,24 +9,6 @@ namespace {
 
 namespace debug = base::debug;
 
-template <class V, std::size_t N>
-std::string_view case_name(const V& value, const std::array<std::string_view, N>& names) {
-  static_assert(std::variant_size_v<V> == N, "one name per case");
-  return names[value.index()];
-}
-
-constexpr std::array<std::string_view, 5> kMqttNames = {"ClientNotInitialized", "ConnectionFailed",
-                                                        "InvalidStorageId", "PublishTimeout",
-                                                        "PayloadTooLarge"};
-constexpr std::array<std::string_view, 3> kSerializationNames = {"EncodeFailed", "DecodeFailed",
-                                                                 "FormatError"};
-constexpr std::array<std::string_view, 7> kConversionNames = {
-    "HexParseError",    "UuidParseError",     "InvalidFileId",      "InvalidDeviceId",
-    "InvalidMessageId", "InvalidMessageKind", "UnsupportedFileType"};
-constexpr std::array<std::string_view, 6> kRelayNames = {
-    "MqttError",       "ConnectionError",  "SerializationError",
-    "ConversionError", "OperationTimeout", "ClientAlreadyRunning"};
-
 // A case that holds only a text prints as Name("text"); a case without data as its name.
 template <class Case>
 std::string text_case_form(std::string_view name, const Case& c, debug::Style style) {
@@ -47,8 +29,6 @@ std::string debug_form(const MqttConnectionError& e, debug::Style style) {
 }
 
 // RelayMqttError
-
-std::string_view RelayMqttError::variant_name() const { return case_name(value, kMqttNames); }
 
 std::string RelayMqttError::to_string() const {
   return std::visit(
@@ -87,10 +67,6 @@ std::string debug_form(const RelayMqttError& error, debug::Style style) {
 
 // SerializationError
 
-std::string_view SerializationError::variant_name() const {
-  return case_name(value, kSerializationNames);
-}
-
 std::string SerializationError::to_string() const {
   static constexpr std::array<std::string_view, 3> kTexts = {"Encode failed", "Decode failed",
                                                              "Invalid format"};
@@ -103,10 +79,6 @@ std::string debug_form(const SerializationError& error, debug::Style style) {
 }
 
 // ConversionError
-
-std::string_view ConversionError::variant_name() const {
-  return case_name(value, kConversionNames);
-}
 
 std::string ConversionError::to_string() const {
   static constexpr std::array<std::string_view, 7> kTexts = {
@@ -121,8 +93,6 @@ std::string debug_form(const ConversionError& error, debug::Style style) {
 }
 
 // RelayError
-
-std::string_view RelayError::variant_name() const { return case_name(value, kRelayNames); }
 
 std::string RelayError::to_string() const {
   return std::visit(

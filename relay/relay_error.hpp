@@ -15,6 +15,7 @@
 
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 
 namespace velmarin::relay {
 
@@ -30,15 +31,22 @@ struct MqttConnectionError {
 // The client's own MQTT-level failures.
 class RelayMqttError {
  public:
-  struct ClientNotInitialized {};
+  struct ClientNotInitialized {
+    VELMARIN_CASE(ClientNotInitialized);
+  };
   struct ConnectionFailed {
+    VELMARIN_CASE(ConnectionFailed);
     std::string message;
   };
-  struct InvalidStorageId {};
+  struct InvalidStorageId {
+    VELMARIN_CASE(InvalidStorageId);
+  };
   struct PublishTimeout {
+    VELMARIN_CASE(PublishTimeout);
     std::uint64_t secs = 0;
   };
   struct PayloadTooLarge {
+    VELMARIN_CASE(PayloadTooLarge);
     std::uint64_t size = 0;
     std::uint64_t max = 0;
   };
@@ -47,7 +55,7 @@ class RelayMqttError {
 
   Variant value;
 
-  std::string_view variant_name() const;
+  std::string_view variant_name() const { return base::case_name(value); }
   std::string to_string() const;
   friend std::string debug_form(const RelayMqttError& error, base::debug::Style style);
 };
@@ -57,17 +65,21 @@ class RelayMqttError {
 class SerializationError {
  public:
   struct EncodeFailed {
+    VELMARIN_CASE(EncodeFailed);
     std::string message;
   };
   struct DecodeFailed {
+    VELMARIN_CASE(DecodeFailed);
     std::string message;
   };
-  struct FormatError {};
+  struct FormatError {
+    VELMARIN_CASE(FormatError);
+  };
   using Variant = std::variant<EncodeFailed, DecodeFailed, FormatError>;
 
   Variant value;
 
-  std::string_view variant_name() const;
+  std::string_view variant_name() const { return base::case_name(value); }
   std::string to_string() const;
   friend std::string debug_form(const SerializationError& error, base::debug::Style style);
 };
@@ -76,22 +88,34 @@ class SerializationError {
 class ConversionError {
  public:
   struct HexParseError {
+    VELMARIN_CASE(HexParseError);
     std::string message;
   };
   struct UuidParseError {
+    VELMARIN_CASE(UuidParseError);
     std::string message;
   };
-  struct InvalidFileId {};
-  struct InvalidDeviceId {};
-  struct InvalidMessageId {};
-  struct InvalidMessageKind {};
-  struct UnsupportedFileType {};
+  struct InvalidFileId {
+    VELMARIN_CASE(InvalidFileId);
+  };
+  struct InvalidDeviceId {
+    VELMARIN_CASE(InvalidDeviceId);
+  };
+  struct InvalidMessageId {
+    VELMARIN_CASE(InvalidMessageId);
+  };
+  struct InvalidMessageKind {
+    VELMARIN_CASE(InvalidMessageKind);
+  };
+  struct UnsupportedFileType {
+    VELMARIN_CASE(UnsupportedFileType);
+  };
   using Variant = std::variant<HexParseError, UuidParseError, InvalidFileId, InvalidDeviceId,
                                InvalidMessageId, InvalidMessageKind, UnsupportedFileType>;
 
   Variant value;
 
-  std::string_view variant_name() const;
+  std::string_view variant_name() const { return base::case_name(value); }
   std::string to_string() const;
   friend std::string debug_form(const ConversionError& error, base::debug::Style style);
 };
@@ -100,25 +124,33 @@ class ConversionError {
 class RelayError {
  public:
   struct MqttError {
+    VELMARIN_CASE(MqttError);
     RelayMqttError error;
   };
   struct ConnectionError {
+    VELMARIN_CASE(ConnectionError);
     MqttConnectionError error;
   };
   struct SerializationError {
+    VELMARIN_CASE(SerializationError);
     relay::SerializationError error;
   };
   struct ConversionError {
+    VELMARIN_CASE(ConversionError);
     relay::ConversionError error;
   };
-  struct OperationTimeout {};
-  struct ClientAlreadyRunning {};
+  struct OperationTimeout {
+    VELMARIN_CASE(OperationTimeout);
+  };
+  struct ClientAlreadyRunning {
+    VELMARIN_CASE(ClientAlreadyRunning);
+  };
   using Variant = std::variant<MqttError, ConnectionError, SerializationError, ConversionError,
                                OperationTimeout, ClientAlreadyRunning>;
 
   Variant value;
 
-  std::string_view variant_name() const;
+  std::string_view variant_name() const { return base::case_name(value); }
   std::string to_string() const;
   friend std::string debug_form(const RelayError& error, base::debug::Style style);
 };

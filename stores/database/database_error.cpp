@@ -1,7 +1,5 @@
 #include "stores/database/database_error.hpp"
 
-#include <array>
-
 namespace velmarin::database {
 
 std::string PooledConnectionError::to_string() const {
@@ -54,13 +52,6 @@ DatabaseError DatabaseError::journal_mode_refused(std::string_view requested,
 const QueryError* DatabaseError::query_error() const {
   const auto* q = get_if<Query>();
   return q ? &q->error : nullptr;
-}
-
-std::string_view DatabaseError::variant_name() const {
-  static constexpr std::array<std::string_view, std::variant_size_v<Variant>> names{
-      "Io",    "Interact",  "Pool",       "PoolBuild",
-      "Query", "Migration", "Connection", "SqliteConfiguration"};
-  return names[value().index()];
 }
 
 std::string DatabaseError::to_string() const {

@@ -55,27 +55,36 @@ struct PoolError {
 // The cases of DatabaseError.
 struct DatabaseErrorCases {
   struct Io {
+    VELMARIN_CASE(Io);
     std::error_code code;
     std::string message;  // the whole text shown after "Io: "
   };
   struct Interact {
+    VELMARIN_CASE(Interact);
     std::string message;  // "Panic" or "Aborted"
   };
   struct Pool {
+    VELMARIN_CASE(Pool);
     PoolError error;
   };
-  struct PoolBuild {};
+  struct PoolBuild {
+    VELMARIN_CASE(PoolBuild);
+  };
   struct Query {
+    VELMARIN_CASE(Query);
     QueryError error;
   };
   struct Migration {
+    VELMARIN_CASE(Migration);
     std::string message;
     QueryError cause;  // the statement failure behind it, for callers that classify it
   };
   struct Connection {
+    VELMARIN_CASE(Connection);
     QueryError error;
   };
   struct SqliteConfiguration {
+    VELMARIN_CASE(SqliteConfiguration);
     std::string message;
   };
   using Variant = std::variant<Io, Interact, Pool, PoolBuild, Query, Migration, Connection,
@@ -96,7 +105,6 @@ class DatabaseError : public base::ErrorHolder<DatabaseErrorCases> {
 
   // The statement failure of a Query error, or nullptr.
   const QueryError* query_error() const;
-  std::string_view variant_name() const;
   std::string to_string() const;
 };
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "base/clock.hpp"
+#include "base/enum_names.hpp"
 #include "stores/devices/ip_addresses.hpp"
 #include "stores/devices/rows.hpp"
 
 namespace velmarin::devices {
 
-enum class DeviceKind { Unknown, Desktop, Laptop, Phone, Tablet, Watch, Tv, Car };
+// Printed by name ("Desktop"); stored as its lower-case word.
+VELMARIN_ENUM(DeviceKind, int, Unknown, Desktop, Laptop, Phone, Tablet, Watch, Tv, Car);
 
 // The kind as the `type` column holds it: "unknown", "desktop", ... "car".
 std::string_view device_kind_name(DeviceKind kind);

@@ -8,8 +8,6 @@
 namespace velmarin::reriruv {
 namespace {
 
-constexpr std::array<std::string_view, 5> kNames = {"ResolverError", "FetchFailed", "KeyNotFound",
-                                                    "SourceUnavailable", "Custom"};
 // The user-facing prefixes are phrases, not the case names.
 constexpr std::array<std::string_view, 5> kPrefixes = {
     "Resolver error", "Fetch failed", "Key not found", "Source unavailable", "Other"};
@@ -26,7 +24,7 @@ const base::BoxedError* SourceError::cause() const {
 }
 
 std::string debug_form(const SourceError& error, base::debug::Style style) {
-  return base::variant_error::printed(error.value, kNames, style);
+  return base::variant_error::printed(error.value, style);
 }
 
 }  // namespace velmarin::reriruv

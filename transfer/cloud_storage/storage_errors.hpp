@@ -12,37 +12,55 @@
 #include "base/boxed_error.hpp"
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 #include "base/io_error.hpp"
 
 namespace velmarin::cloud_storage {
 
 struct StorageConfigError {
   struct UrlParse {
+    VELMARIN_CASE(UrlParse);
     base::BoxedError error;
   };
-  struct EmptyUrl {};
+  struct EmptyUrl {
+    VELMARIN_CASE(EmptyUrl);
+  };
   struct InvalidUrl {
+    VELMARIN_CASE(InvalidUrl);
     std::string message;
   };
-  struct PathNotInRoot {};
+  struct PathNotInRoot {
+    VELMARIN_CASE(PathNotInRoot);
+  };
   std::variant<UrlParse, EmptyUrl, InvalidUrl, PathNotInRoot> value;
 
   std::string to_string() const;
 };
 
 struct SyncModelError {
-  struct MissingSize {};
-  struct MissingCloudId {};
-  struct MissingName {};
-  struct MissingMetadata {};
+  struct MissingSize {
+    VELMARIN_CASE(MissingSize);
+  };
+  struct MissingCloudId {
+    VELMARIN_CASE(MissingCloudId);
+  };
+  struct MissingName {
+    VELMARIN_CASE(MissingName);
+  };
+  struct MissingMetadata {
+    VELMARIN_CASE(MissingMetadata);
+  };
   // A stored status number that names no SyncStatus.
   struct InvalidStatus {
+    VELMARIN_CASE(InvalidStatus);
     std::int32_t value = 0;
   };
   struct Database {
+    VELMARIN_CASE(Database);
     base::BoxedError error;  // the database library's DatabaseError
   };
   struct Json {
+    VELMARIN_CASE(Json);
     base::BoxedError error;  // the JSON codec's error
   };
   std::variant<MissingSize, MissingCloudId, MissingName, MissingMetadata, InvalidStatus, Database,
@@ -54,12 +72,15 @@ struct SyncModelError {
 
 struct CloudStorageError {
   struct Database {
+    VELMARIN_CASE(Database);
     SyncModelError error;
   };
   struct Io {
+    VELMARIN_CASE(Io);
     base::IoError error;
   };
   struct Config {
+    VELMARIN_CASE(Config);
     StorageConfigError error;
   };
   std::variant<Database, Io, Config> value;
@@ -70,12 +91,15 @@ struct CloudStorageError {
 // The storage facade's error.
 struct StorageError {
   struct WebDAV {
+    VELMARIN_CASE(WebDAV);
     base::BoxedError error;  // the WebDAV backend's error
   };
   struct S3 {
+    VELMARIN_CASE(S3);
     base::BoxedError error;  // the S3 backend's error
   };
   struct ProgressSender {
+    VELMARIN_CASE(ProgressSender);
     std::string message;
   };
   std::variant<WebDAV, S3, ProgressSender> value;

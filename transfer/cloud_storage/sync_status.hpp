@@ -5,28 +5,14 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::cloud_storage {
 
-enum class SyncStatus : std::int32_t {
-  Initial,
-  PendingUpload,
-  Uploading,
-  Uploaded,
-  UploadFailed,
-  PendingDownload,
-  Downloading,
-  DownloadFailed,
-  Synced,
-  Conflict,
-};
-
-inline constexpr std::size_t kSyncStatusCount = 10;
-
-std::string_view name(SyncStatus status);
+VELMARIN_ENUM(SyncStatus, std::int32_t, Initial, PendingUpload, Uploading, Uploaded, UploadFailed,
+              PendingDownload, Downloading, DownloadFailed, Synced, Conflict);
 
 // The number stored in the journal's `status` column.
 constexpr std::int32_t stored_number(SyncStatus status) {
