@@ -27,6 +27,8 @@ function(velmarin_warnings target)
     -Wno-maybe-uninitialized)
 endfunction()
 
+option(VELMARIN_PCH "Compile libraries and tests with the shared precompiled headers" ON)
+
 # velmarin_library(<target> SOURCES ... [DEPS ...])
 function(velmarin_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -34,6 +36,9 @@ function(velmarin_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   velmarin_warnings(${target})
+  if(VELMARIN_PCH)
+    target_precompile_headers(${target} REUSE_FROM velmarin_pch)
+  endif()
 endfunction()
 
 # velmarin_tests(<target> SOURCES ... [DEPS ...]): one GoogleTest executable per library.
@@ -44,5 +49,8 @@ function(velmarin_tests target)
   target_compile_definitions(${target} PRIVATE
     VELMARIN_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   velmarin_warnings(${target})
+  if(VELMARIN_PCH)
+    target_precompile_headers(${target} REUSE_FROM velmarin_test_pch)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
