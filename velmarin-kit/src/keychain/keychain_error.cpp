@@ -1,14 +1,9 @@
 #include "velmarin-kit/src/keychain/keychain_error.hpp"
 
-#include <array>
-
 #include <fmt/format.h>
 
 namespace velmarin::kit::keychain {
 namespace {
-
-constexpr std::array<std::string_view, 8> kNames = {
-    "Instance", "Create", "Delete", "Query", "Update", "Parse", "NotFound", "NoPrivateKey"};
 
 template <class V>
 concept NamedFailure = requires(const V& v) {
@@ -17,8 +12,6 @@ concept NamedFailure = requires(const V& v) {
 };
 
 }  // namespace
-
-std::string_view KeychainError::variant_name() const { return kNames[value().index()]; }
 
 std::string KeychainError::to_string() const {
   const std::string_view name = variant_name();

@@ -21,32 +21,41 @@ namespace velmarin::kit::keychain {
 // The cases of KeychainError.
 struct KeychainErrorCases {
   struct Instance {
+    VELMARIN_CASE(Instance);
     std::string message;
   };
   struct Create {
+    VELMARIN_CASE(Create);
     std::string name;
     std::string message;
   };
   struct Delete {
+    VELMARIN_CASE(Delete);
     std::string name;
     std::string message;
   };
   struct Query {
+    VELMARIN_CASE(Query);
     std::string name;
     std::string message;
   };
   struct Update {
+    VELMARIN_CASE(Update);
     std::string name;
     std::string message;
   };
   struct Parse {
+    VELMARIN_CASE(Parse);
     std::string name;
     std::string message;
   };
   struct NotFound {
+    VELMARIN_CASE(NotFound);
     std::string name;
   };
-  struct NoPrivateKey {};
+  struct NoPrivateKey {
+    VELMARIN_CASE(NoPrivateKey);
+  };
 
   using Variant =
       std::variant<Instance, Create, Delete, Query, Update, Parse, NotFound, NoPrivateKey>;
@@ -56,7 +65,6 @@ class KeychainError : public base::ErrorHolder<KeychainErrorCases> {
  public:
   using ErrorHolder::ErrorHolder;
 
-  std::string_view variant_name() const;
   std::string to_string() const;
 
   friend std::string debug_form(const KeychainError& error, base::debug::Style style);

@@ -5,16 +5,14 @@
 // position.
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::kit::network {
 
-enum class EndpointSourceKind : std::uint8_t { Mdns, PairedStatic, LanDiscovery };
-
-// The printed name, the variant's own: "Mdns", "PairedStatic", "LanDiscovery".
-std::string_view name(EndpointSourceKind kind);
+// Printed by its own name: "Mdns", "PairedStatic", "LanDiscovery".
+VELMARIN_ENUM(EndpointSourceKind, std::uint8_t, Mdns, PairedStatic, LanDiscovery);
 
 }  // namespace velmarin::kit::network
 

@@ -1,18 +1,10 @@
 #include "velmarin-kit/src/quick_input/variable_error.hpp"
 
-#include <array>
-#include <string_view>
-
 #include "base/variant_error.hpp"
 
 namespace velmarin::kit::quick_input {
-namespace {
 
-constexpr std::array<std::string_view, 3> kNames = {"PayloadSource", "InvalidClip", "Unknown"};
-
-}  // namespace
-
-std::string VariableError::to_string() const { return base::variant_error::display(value, kNames); }
+std::string VariableError::to_string() const { return base::variant_error::display(value); }
 
 const reriruv::SourceError* VariableError::cause() const {
   const auto* source = std::get_if<PayloadSource>(&value);
@@ -20,7 +12,7 @@ const reriruv::SourceError* VariableError::cause() const {
 }
 
 std::string debug_form(const VariableError& error, base::debug::Style style) {
-  return base::variant_error::printed(error.value, kNames, style);
+  return base::variant_error::printed(error.value, style);
 }
 
 }  // namespace velmarin::kit::quick_input

@@ -8,18 +8,22 @@
 
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 #include "text/reriruv/source_error.hpp"
 
 namespace velmarin::kit::quick_input {
 
 struct VariableError {
   struct PayloadSource {
+    VELMARIN_CASE(PayloadSource);
     reriruv::SourceError error;
   };
   struct InvalidClip {
+    VELMARIN_CASE(InvalidClip);
     std::string message;
   };
   struct Unknown {
+    VELMARIN_CASE(Unknown);
     std::string message;
   };
   std::variant<PayloadSource, InvalidClip, Unknown> value;

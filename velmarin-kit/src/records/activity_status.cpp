@@ -1,13 +1,6 @@
 #include "velmarin-kit/src/records/activity_status.hpp"
 
-#include <array>
-
 namespace velmarin::kit {
-
-std::string_view name(UnconfirmedReason reason) {
-  static constexpr std::array<std::string_view, 1> kNames = {"NearbyOperationResultUnknown"};
-  return base::debug::enum_name(reason, kNames);
-}
 
 std::string debug_form(const AutomaticSizeLimit& limit, base::debug::Style style) {
   return base::debug::Record(style, "AutomaticSizeLimit")

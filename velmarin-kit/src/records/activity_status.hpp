@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "base/debug_form.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::kit {
 
@@ -20,7 +21,7 @@ struct AutomaticSizeLimit {
 };
 using DeferReason = std::variant<AutomaticSizeLimit>;
 
-enum class UnconfirmedReason : std::uint8_t { NearbyOperationResultUnknown };
+VELMARIN_ENUM(UnconfirmedReason, std::uint8_t, NearbyOperationResultUnknown);
 
 namespace activity_status {
 struct Success {};
@@ -38,8 +39,6 @@ struct Unconfirmed {
 
 using ActivityStatus = std::variant<activity_status::Success, activity_status::Failed,
                                     activity_status::Deferred, activity_status::Unconfirmed>;
-
-std::string_view name(UnconfirmedReason reason);
 
 std::string debug_form(const AutomaticSizeLimit& limit, base::debug::Style style);
 

@@ -3,24 +3,14 @@
 // The step at which a sync of a replicated database (collections, patterns) stopped.
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::kit::sync::database_sync_v2 {
 
-enum class DatabaseSyncStage : std::uint8_t {
-  Download,
-  Merge,
-  LocalCommit,
-  Snapshot,
-  Compare,
-  CasCapability,
-  ConditionalUpload,
-  Finalize,
-};
-
-std::string_view name(DatabaseSyncStage stage);
+VELMARIN_ENUM(DatabaseSyncStage, std::uint8_t, Download, Merge, LocalCommit, Snapshot, Compare,
+              CasCapability, ConditionalUpload, Finalize);
 
 }  // namespace velmarin::kit::sync::database_sync_v2
 

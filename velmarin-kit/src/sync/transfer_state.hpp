@@ -10,40 +10,42 @@
 
 #include "base/debug_form.hpp"
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
+#include "base/error_holder.hpp"
 
 namespace velmarin::kit::sync {
 
-enum class TransferDirection : std::uint8_t { Send, Receive };
+VELMARIN_ENUM(TransferDirection, std::uint8_t, Send, Receive);
 
-enum class TransferPhase : std::uint8_t {
-  Preparing,
-  Transferring,
-  Verifying,
-  Unpacking,
-  Importing
-};
+VELMARIN_ENUM(TransferPhase, std::uint8_t, Preparing, Transferring, Verifying, Unpacking,
+              Importing);
 
 // Why a received item was not imported.
-enum class RealtimeSkipReason : std::uint8_t { LocalTombstone };
+VELMARIN_ENUM(RealtimeSkipReason, std::uint8_t, LocalTombstone);
 
 namespace transfer_result {
-struct Sent {};
-struct Downloaded {};
-struct Imported {};
+struct Sent {
+  VELMARIN_CASE(Sent);
+};
+struct Downloaded {
+  VELMARIN_CASE(Downloaded);
+};
+struct Imported {
+  VELMARIN_CASE(Imported);
+};
 struct Skipped {
+  VELMARIN_CASE(Skipped);
   RealtimeSkipReason reason = RealtimeSkipReason::LocalTombstone;
 };
-struct Cancelled {};
+struct Cancelled {
+  VELMARIN_CASE(Cancelled);
+};
 }  // namespace transfer_result
 
 // How a realtime send or receive ended; the position of each variant is its stored number.
 using TransferResult =
     std::variant<transfer_result::Sent, transfer_result::Downloaded, transfer_result::Imported,
                  transfer_result::Skipped, transfer_result::Cancelled>;
-
-std::string_view name(TransferDirection direction);
-std::string_view name(TransferPhase phase);
-std::string_view name(RealtimeSkipReason reason);
 
 namespace transfer_result {
 // "Sent", ..., "Skipped { reason: LocalTombstone }", "Cancelled".

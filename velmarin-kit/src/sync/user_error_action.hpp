@@ -3,25 +3,15 @@
 // What the user is advised to do about a sync failure.
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::kit::sync {
 
-enum class UserErrorAction : std::uint8_t {
-  Retry,
-  SignIn,
-  PairDevice,
-  EnterPassword,
-  FreeUpSpace,
-  ContactSupport,
-  None,
-  EditConfig,
-};
-
-// The printed name ("None" is an action, not an absent value).
-std::string_view name(UserErrorAction action);
+// Printed by name ("None" is an action, not an absent value).
+VELMARIN_ENUM(UserErrorAction, std::uint8_t, Retry, SignIn, PairDevice, EnterPassword, FreeUpSpace,
+              ContactSupport, None, EditConfig);
 
 }  // namespace velmarin::kit::sync
 

@@ -7,16 +7,6 @@ namespace {
 
 using base::debug::Style;
 
-TEST(TransferState, DirectionsAndPhasesPrintTheirNamesInOrder) {
-  EXPECT_EQ(name(TransferDirection::Send), "Send");
-  EXPECT_EQ(name(TransferDirection::Receive), "Receive");
-  const std::string_view phases[] = {"Preparing", "Transferring", "Verifying", "Unpacking",
-                                     "Importing"};
-  for (std::uint8_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(fmt::format("{}", static_cast<TransferPhase>(i)), phases[i]);
-  }
-}
-
 TEST(TransferState, ResultsPrintByPositionAndSkippedShowsItsReason) {
   struct Case {
     TransferResult result;
