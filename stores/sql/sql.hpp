@@ -11,7 +11,7 @@
 //                                                            sql::SqlType::NullableText);
 //   inline constexpr std::array all{id, preview_type};
 //   }  // namespace history_index
-//   namespace hi = history_index;
+//   namespace hi = history_index;  // in the store's .cpp, never in a header
 //
 //   // A fixed statement: rendered once, kept in static storage; each run only binds.
 //   std::expected<Row, sql::QueryError> load(sql::Connection& c, std::string_view id) {
