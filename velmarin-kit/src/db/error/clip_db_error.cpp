@@ -1,4 +1,4 @@
-#include "velmarin-kit/src/db/handle/clip_database_error.hpp"
+#include "velmarin-kit/src/db/error/clip_db_error.hpp"
 
 #include <array>
 #include <optional>

@@ -27,7 +27,7 @@
 
 #include "base/async_clock.hpp"
 #include "stores/database/database.hpp"
-#include "velmarin-kit/src/db/handle/clip_database_error.hpp"
+#include "velmarin-kit/src/db/error/clip_db_error.hpp"
 #include "velmarin-kit/src/db/handle/clip_database_records.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/statements/history_filters.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "velmarin-kit/src/db/handle/clip_database_error.hpp"
+#include "velmarin-kit/src/db/error/clip_db_error.hpp"
 #include "velmarin-kit/src/db/statements/clip_source.hpp"
 #include "velmarin-kit/src/db/statements/templates.hpp"
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "stores/database/database.hpp"
-#include "velmarin-kit/src/db/handle/clip_database_error.hpp"
+#include "velmarin-kit/src/db/error/clip_db_error.hpp"
 
 namespace velmarin::kit::db::frame {
 
