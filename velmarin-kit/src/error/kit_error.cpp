@@ -3,25 +3,23 @@
 #include "base/variant_error.hpp"
 
 namespace velmarin::kit {
-namespace {
-
-constexpr std::array<std::string_view, 2> kNames = {"Keychain", "VacuumBusy"};
-
-}  // namespace
-
-std::string_view KitError::variant_name() const {
-  return base::variant_error::case_name(value(), kNames);
-}
 
 std::string KitError::to_string() const {
   if (get_if<VacuumBusy>() != nullptr) {
     return "VacuumBusy: database is locked during VACUUM, please retry later";
   }
-  return base::variant_error::display(value(), kNames);
+  if (get_if<RestartRequired>() != nullptr) {
+    return "RestartRequired: a backup restore has taken place; the app must be restarted before "
+           "any further writes are allowed";
+  }
+  if (get_if<IndexUnavailable>() != nullptr) {
+    return "IndexUnavailable: search index not built on this process (non-owner role)";
+  }
+  return base::variant_error::display(value());
 }
 
 std::string debug_form(const KitError& error, base::debug::Style style) {
-  return base::variant_error::printed(error.value(), kNames, style);
+  return base::variant_error::printed(error.value(), style);
 }
 
 }  // namespace velmarin::kit
