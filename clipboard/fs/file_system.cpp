@@ -48,7 +48,7 @@ std::expected<Metadata, base::IoError> metadata(const std::string& path, bool fo
   return m;
 }
 
-std::expected<int, base::IoError> open_read(const std::string& path) {
+std::expected<FileReader, base::IoError> FileReader::open(const std::string& path) {
   if (refused(path)) return std::unexpected(os_error(EACCES));
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(os_error(errno));
@@ -57,7 +57,38 @@ std::expected<int, base::IoError> open_read(const std::string& path) {
     ::close(fd);
     return std::unexpected(os_error(EISDIR));
   }
-  return fd;
+  return FileReader(fd);
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<std::size_t, base::IoError> FileReader::read(std::span<std::uint8_t> out) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, out.data(), out.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return std::unexpected(os_error(errno));
+  }
+}
+
+std::expected<void, base::IoError> FileReader::read_exact(std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    auto n = read(out.subspan(done));
+    if (!n) return std::unexpected(n.error());
+    if (*n == 0) {
+      return std::unexpected(base::IoError(std::make_error_code(std::errc::io_error),
+                                           "failed to fill whole buffer"));
+    }
+    done += *n;
+  }
+  return {};
+}
+
+std::expected<void, base::IoError> FileReader::seek(std::uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return std::unexpected(os_error(errno));
+  return {};
 }
 
 std::expected<std::vector<std::string>, base::IoError> list(const std::string& path) {

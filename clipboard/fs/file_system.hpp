@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,24 @@ struct Metadata {
 
 // The path's metadata; `follow` resolves symbolic links first.
 std::expected<Metadata, base::IoError> metadata(const std::string& path, bool follow = true);
-// An open descriptor for reading, closed by the caller (close()).
-std::expected<int, base::IoError> open_read(const std::string& path);
+// A file open for reading (folders refused), closed when dropped.
+class FileReader {
+ public:
+  static std::expected<FileReader, base::IoError> open(const std::string& path);
+  FileReader(FileReader&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  FileReader& operator=(FileReader&&) = delete;
+  ~FileReader();
+
+  // Up to out.size() bytes; 0 at the end of the file.
+  std::expected<std::size_t, base::IoError> read(std::span<std::uint8_t> out);
+  // Exactly out.size() bytes, or UnexpectedEof "failed to fill whole buffer".
+  std::expected<void, base::IoError> read_exact(std::span<std::uint8_t> out);
+  std::expected<void, base::IoError> seek(std::uint64_t offset);
+
+ private:
+  explicit FileReader(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
 // The names in a folder (without "." and ".."), in the order the system lists them.
 std::expected<std::vector<std::string>, base::IoError> list(const std::string& path);
 std::expected<std::string, base::IoError> canonical(const std::string& path);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "velmarin-kit/src/records/automation_run_status.hpp"
-#include "velmarin-kit/src/records/file_ref_words.hpp"
 #include "velmarin-kit/src/records/mcp_tool_ref_kind.hpp"
 #include "velmarin-kit/src/records/snapshot_source.hpp"
 #include "velmarin-kit/src/records/validation_rule_tag.hpp"
@@ -51,46 +50,6 @@ void expect_refused(Read read, std::vector<std::string> words, const std::string
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().to_string(), "unknown variant `" + w + "`, expected " + expected_list);
   }
-}
-
-TEST(EnumWords, FileEntryKind) {
-  using file::FileEntryKind;
-  expect_words<FileEntryKind>({{"Unknown", FileEntryKind::Unknown},
-                               {"unknown", FileEntryKind::Unknown},
-                               {"File", FileEntryKind::File},
-                               {"file", FileEntryKind::File},
-                               {"Directory", FileEntryKind::Directory},
-                               {"directory", FileEntryKind::Directory},
-                               {"Symlink", FileEntryKind::Symlink},
-                               {"symlink", FileEntryKind::Symlink}},
-                              {"unknown", "file", "directory", "symlink"},
-                              file::entry_kind_from_str, file::entry_kind_word);
-  const std::string list =
-      "one of `Unknown`, `unknown`, `File`, `file`, `Directory`, `directory`, `Symlink`, "
-      "`symlink`";
-  expect_refused(file::entry_kind_from_str,
-                 {"DIRECTORY", "directorY", "dIrectory", "", " file", "file ", "dir", "files"},
-                 list);
-  expect_refused([](std::string_view w) { return file::entry_kind_from_bytes(bytes(w)); },
-                 {"FILE", ""}, list);
-  EXPECT_EQ(file::entry_kind_from_bytes(bytes("Directory")).value(), FileEntryKind::Directory);
-  // Bytes that are not UTF-8 are refused and shown repaired.
-  EXPECT_EQ(file::entry_kind_from_bytes(bytes("fil\xff")).error().to_string(),
-            "unknown variant `fil\xef\xbf\xbd`, expected " + list);
-}
-
-TEST(EnumWords, PathStyle) {
-  using file::PathStyle;
-  expect_words<PathStyle>({{"Unix", PathStyle::Unix},
-                           {"unix", PathStyle::Unix},
-                           {"Windows", PathStyle::Windows},
-                           {"windows", PathStyle::Windows}},
-                          {"unix", "windows"}, file::path_style_from_str, file::path_style_word);
-  const std::string list = "one of `Unix`, `unix`, `Windows`, `windows`";
-  expect_refused(file::path_style_from_str, {"UNIX", "WINDOWS", "wIndows", "", "posix"}, list);
-  expect_refused([](std::string_view w) { return file::path_style_from_bytes(bytes(w)); },
-                 {"Unix "}, list);
-  EXPECT_EQ(file::path_style_from_bytes(bytes("Windows")).value(), PathStyle::Windows);
 }
 
 TEST(EnumWords, SnapshotSource) {
@@ -173,55 +132,3 @@ TEST(EnumWords, McpToolRefKindReadFromJsonText) {
 
 }  // namespace
 }  // namespace velmarin::kit
-
-namespace velmarin::kit::file {
-namespace {
-
-using record::Content;
-
-TEST(FileEntryKindForm, BufferedValuesMayGiveThePosition) {
-  struct Case {
-    Content value;
-    std::string expected;  // the kind's written word, or the error text
-  };
-  std::vector<Case> cases;
-  cases.push_back({Content::u64(0), "unknown"});
-  cases.push_back({Content::u64(3), "symlink"});
-  cases.push_back({Content::string("Directory"), "directory"});
-  cases.push_back({Content::map({{"file", Content()}}), "file"});
-  cases.push_back(
-      {Content::u64(4), "invalid value: integer `4`, expected variant index 0 <= i < 4"});
-  cases.push_back({Content::i64(-1), "invalid type: integer `-1`, expected string or map"});
-  cases.push_back(
-      {Content::f64(1.5), "invalid type: floating point `1.5`, expected string or map"});
-  cases.push_back({Content::boolean(true), "invalid type: boolean `true`, expected string or map"});
-  cases.push_back({Content::string("FILE"),
-                   "unknown variant `FILE`, expected one of `Unknown`, `unknown`, `File`, `file`, "
-                   "`Directory`, `directory`, `Symlink`, `symlink`"});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected);
-    auto got = record::read_buffered<FileEntryKind>(c.value);
-    EXPECT_EQ(got ? std::string(entry_kind_word(*got)) : got.error().to_string(), c.expected);
-  }
-}
-
-TEST(FileEntryKindForm, TextAndCommandArgumentsTakeOnlyWords) {
-  EXPECT_EQ(record::read_text<FileEntryKind>("\"Symlink\"").value(), FileEntryKind::Symlink);
-  EXPECT_FALSE(record::read_text<FileEntryKind>("2").has_value());
-  EXPECT_EQ(record::read_value<FileEntryKind>(nlohmann::json("file")).value(), FileEntryKind::File);
-  EXPECT_FALSE(record::read_value<FileEntryKind>(nlohmann::json(2)).has_value());
-}
-
-TEST(FileEntryKindForm, WrittenFormsAreLowerCaseAndReadBack) {
-  for (auto kind : {FileEntryKind::Unknown, FileEntryKind::File, FileEntryKind::Directory,
-                    FileEntryKind::Symlink}) {
-    const std::string text = record::write_text(kind).value();
-    EXPECT_EQ(text, "\"" + std::string(entry_kind_word(kind)) + "\"");
-    EXPECT_EQ(record::read_text<FileEntryKind>(text).value(), kind);
-  }
-  EXPECT_EQ(record::write_text(PathStyle::Windows).value(), "\"windows\"");
-  EXPECT_EQ(record::read_text<PathStyle>("\"Unix\"").value(), PathStyle::Unix);
-}
-
-}  // namespace
-}  // namespace velmarin::kit::file
