@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/debug_form.hpp"
-#include "third_party/blake3/blake3_hash.hpp"
 #include "plugin/core/overloaded.hpp"
+#include "third_party/blake3/blake3_hash.hpp"
 
 namespace velmarin::plugin {
 namespace {
@@ -19,7 +19,6 @@ constexpr std::array<std::string_view, 14> kKindNames = {
     "bool",   "string", "bytes", "list",    "map",   "resource", "dynamic"};
 constexpr std::array<std::string_view, 5> kRuleNames = {"pattern", "range", "length", "items",
                                                         "secret"};
-
 
 }  // namespace
 

@@ -1,13 +1,17 @@
 #include "plugin/core/contract_value.hpp"
 
 #include <cmath>
+
+#include <fmt/format.h>
 #include <limits>
 #include <unordered_set>
 
 #include "base/expected.hpp"
 #include "base/utf8.hpp"
-#include "plugin/core/pattern_cache.hpp"
 #include "plugin/core/overloaded.hpp"
+#include "plugin/core/pattern_cache.hpp"
+#include "plugin/core/typed.hpp"
+#include "plugin/core/typed_data_host.hpp"
 
 namespace velmarin::plugin {
 namespace {
@@ -15,34 +19,34 @@ namespace {
 using Json = nlohmann::json;
 using E = PortValueError;
 
-
 template <class T>
 using Result = std::expected<T, PortValueError>;
 
-constexpr std::uint64_t kTypedDataRecordBytes = 112;
-
 std::unexpected<PortValueError> type_mismatch(std::string_view expected, const InputValue& found) {
-  return std::unexpected(PortValueError(E::TypeMismatch{expected, found.kind_name()}));
-}
-
-// A string's or byte string's buffer, taken over whole: the declared length charged first, then
-// checked, then the spare capacity charged.
-template <class Buffer>
-Result<void> take_buffer(const Buffer& buffer, std::uint64_t declared_len, HostBudget& budget) {
-  VELMARIN_TRY(budget.charge_bytes(declared_len));
-  if (declared_len != buffer.size()) return std::unexpected(E::DeclaredLengthMismatch{});
-  VELMARIN_TRY(budget.charge_bytes(buffer.capacity() - buffer.size()));
-  return {};
-}
-
-Result<std::string> take_text(InString s, HostBudget& budget) {
-  VELMARIN_TRY(take_buffer(s.bytes, s.declared_len, budget));
-  if (!base::is_valid_utf8(s.bytes)) return std::unexpected(E::InvalidUtf8{});
-  return std::move(s.bytes);
+  return std::unexpected(PortValueError(E::TypeMismatch{expected, std::string(found.kind_name())}));
 }
 
 Result<std::string> take_key(InEntry& entry, HostBudget& budget) {
-  return take_text(InString{std::move(entry.key), entry.key_declared_len}, budget);
+  return admit_text(budget, InString{std::move(entry.key), entry.key_declared_len});
+}
+
+// A TypedData object given in place of a handle, read as a host value of this depth.
+Result<TypedData> typed_data_in_place(InputValue value, std::uint64_t depth, HostBudget& budget) {
+  constexpr std::string_view kExpected = "a TypedData object";
+  if (value.kind() == InputValue::Kind::Handle) {
+    return std::unexpected(
+        E::TypeMismatch{kExpected, fmt::format("invalid type: handle, expected {}", kExpected)});
+  }
+  typed::TypedSource source(std::move(value), typed::HostDepth{budget.max_depth, depth});
+  auto token = source.peek();
+  if (!token)
+    return std::unexpected(source.error_of(std::move(token.error())).into_port_value_error());
+  if (*token != record::Token::object && *token != record::Token::array) {
+    return std::unexpected(E::TypeMismatch{kExpected, source.invalid_type(kExpected).message()});
+  }
+  auto data = typed::read<TypedData>(source);
+  if (!data) return std::unexpected(std::move(data.error()).into_port_value_error());
+  return std::move(*data);
 }
 
 template <class Int>
@@ -131,7 +135,7 @@ struct Converter {
   Result<ContractValue> payload_of(const VariantNode& variant, bool closed, InputValue value,
                                    std::uint64_t depth);
   Result<ContractValue> resource_of(const node::Resource& r, InputValue value, std::uint64_t depth);
-  Result<Json> dynamic_of(InputValue value, std::uint64_t depth);
+  Result<DynamicValue> dynamic_of(InputValue value, std::uint64_t depth);
   Result<void> gather(std::vector<Located>& gathered, PortValueError error,
                       std::string_view segment);
 };
@@ -139,12 +143,11 @@ struct Converter {
 Result<ContractValue> Converter::bytes_of(InputValue value) {
   auto& v = value.value();
   if (auto* s = std::get_if<InString>(&v)) {
-    auto text = VELMARIN_TRY(take_text(std::move(*s), budget));
+    auto text = VELMARIN_TRY(admit_text(budget, std::move(*s)));
     return ContractValue(std::vector<std::uint8_t>(text.begin(), text.end()));
   }
   if (auto* b = std::get_if<InBytes>(&v)) {
-    VELMARIN_TRY(take_buffer(b->bytes, b->declared_len, budget));
-    return ContractValue(std::move(b->bytes));
+    return ContractValue(VELMARIN_TRY(admit_buffer(budget, std::move(*b))));
   }
   if (auto* l = std::get_if<InList>(&v)) {
     VELMARIN_TRY(budget.charge_bytes(l->declared_len));
@@ -353,7 +356,7 @@ Result<ContractValue> Converter::enum_of(const node::Enum& e, InputValue value,
   auto& v = value.value();
   if (std::holds_alternative<tag::External>(e.tag)) {
     if (auto* s = std::get_if<InString>(&v)) {
-      auto name = VELMARIN_TRY(take_text(std::move(*s), budget));
+      auto name = VELMARIN_TRY(admit_text(budget, std::move(*s)));
       const auto idx = VELMARIN_TRY(find_variant(e.variants, name));
       if (!std::holds_alternative<shape::Unit>(e.variants[idx].shape)) {
         return std::unexpected(E::TypeMismatch{"variant object with a payload", "bare string"});
@@ -393,7 +396,7 @@ Result<ContractValue> Converter::enum_of(const node::Enum& e, InputValue value,
     entries.erase(it);
     auto* tag_text = std::get_if<InString>(&tag_value.value());
     if (!tag_text) return std::unexpected(E::TypeMismatch{"string tag field", "non-string"});
-    auto name = VELMARIN_TRY(take_text(std::move(*tag_text), budget));
+    auto name = VELMARIN_TRY(admit_text(budget, std::move(*tag_text)));
     const auto idx = VELMARIN_TRY(find_variant(e.variants, name));
     const auto& variant = e.variants[idx];
     if (std::holds_alternative<shape::Unit>(variant.shape)) return unit_payload(idx);
@@ -426,7 +429,7 @@ Result<ContractValue> Converter::enum_of(const node::Enum& e, InputValue value,
   auto* tag_text = tag_slot ? std::get_if<InString>(&tag_slot->value()) : nullptr;
   if (!tag_text)
     return std::unexpected(E::TypeMismatch{"string tag field", "missing or non-string"});
-  auto name = VELMARIN_TRY(take_text(std::move(*tag_text), budget));
+  auto name = VELMARIN_TRY(admit_text(budget, std::move(*tag_text)));
   const auto idx = VELMARIN_TRY(find_variant(e.variants, name));
   const auto& variant = e.variants[idx];
   if (std::holds_alternative<shape::Unit>(variant.shape)) {
@@ -441,16 +444,6 @@ Result<ContractValue> Converter::enum_of(const node::Enum& e, InputValue value,
   return make(idx, std::move(payload));
 }
 
-std::uint64_t typed_data_host_size(const TypedData& data) {
-  std::uint64_t n = kTypedDataRecordBytes + data.uti.size();
-  if (const auto* bytes = data.inline_bytes()) return n + bytes->size();
-  const auto& blob = *data.blob();
-  n += blob.id.size();
-  if (blob.name) n += blob.name->size();
-  if (const auto* h = std::get_if<ComputedHash>(&blob.hash)) n += h->hex.size();
-  return n;
-}
-
 Result<ContractValue> Converter::resource_of(const node::Resource& r, InputValue value,
                                              std::uint64_t depth) {
   VELMARIN_TRY(budget.charge_bytes(r.resource_kind.size()));
@@ -460,11 +453,8 @@ Result<ContractValue> Converter::resource_of(const node::Resource& r, InputValue
       return std::unexpected(
           E::Unsupported{"the resource kind `" + r.resource_kind + "` has no Host value"});
     }
-    if (value.kind() != InputValue::Kind::Map) return type_mismatch("a TypedData object", value);
-    auto json = VELMARIN_TRY(dynamic_of(std::move(value), depth + 1));
-    auto data = record::read_value<TypedData>(std::move(json));
-    if (!data) return std::unexpected(E::HostType{data.error().to_string()});
-    resolved = std::make_shared<const ResolvedResource>(ResolvedResource{std::move(*data)});
+    auto data = VELMARIN_TRY(typed_data_in_place(std::move(value), depth + 1, budget));
+    resolved = std::make_shared<const ResolvedResource>(ResolvedResource{std::move(data)});
   } else {
     std::uint32_t handle = 0;
     const auto& v = value.value();
@@ -492,50 +482,61 @@ Result<ContractValue> Converter::resource_of(const node::Resource& r, InputValue
   return ContractValue(cv::Resource{r.resource_kind, std::move(resolved), 0});
 }
 
-Result<Json> Converter::dynamic_of(InputValue value, std::uint64_t depth) {
+// The caller has charged the value's own node; list items and map values are charged as a
+// count by their container, before their slots.
+Result<DynamicValue> Converter::dynamic_of(InputValue value, std::uint64_t depth) {
   if (depth > budget.max_depth) return std::unexpected(E::DepthLimit{budget.max_depth});
-  VELMARIN_TRY(budget.charge_nodes(1));
-  auto& v = value.value();
-  return std::visit(Overloaded{
-                        [](std::monostate) -> Result<Json> { return Json(nullptr); },
-                        [](bool b) -> Result<Json> { return Json(b); },
-                        [](std::int64_t i) -> Result<Json> { return Json(i); },
-                        [](std::uint64_t u) -> Result<Json> { return Json(u); },
-                        [](double d) -> Result<Json> {
-                          if (!std::isfinite(d)) return std::unexpected(E::NonFiniteFloat{});
-                          return Json(d);
-                        },
-                        [&](InString& s) -> Result<Json> {
-                          return Json(VELMARIN_TRY(take_text(std::move(s), budget)));
-                        },
-                        [&](InList& l) -> Result<Json> {
-                          if (l.declared_len != l.items.size())
-                            return std::unexpected(E::DeclaredLengthMismatch{});
-                          Json out = Json::array();
-                          for (auto& item : l.items)
-                            out.push_back(VELMARIN_TRY(dynamic_of(std::move(item), depth + 1)));
-                          return out;
-                        },
-                        [&](InMap& m) -> Result<Json> {
-                          if (m.declared_len != m.entries.size())
-                            return std::unexpected(E::DeclaredLengthMismatch{});
-                          Json out = Json::object();
-                          for (auto& entry : m.entries) {
-                            auto key = VELMARIN_TRY(take_key(entry, budget));
-                            if (out.contains(key))
-                              return std::unexpected(E::DuplicateKey{std::move(key)});
-                            out[key] = VELMARIN_TRY(dynamic_of(std::move(entry.value), depth + 1));
-                          }
-                          return out;
-                        },
-                        [&](InBytes&) -> Result<Json> {
-                          return std::unexpected(E::TypeMismatch{"json", "bytes"});
-                        },
-                        [&](InHandle&) -> Result<Json> {
-                          return std::unexpected(E::TypeMismatch{"json", "handle"});
-                        },
-                    },
-                    v);
+  return std::visit(
+      Overloaded{
+          [](std::monostate) -> Result<DynamicValue> { return DynamicValue(); },
+          [](bool b) -> Result<DynamicValue> { return DynamicValue::boolean(b); },
+          [](std::int64_t i) -> Result<DynamicValue> {
+            if (i >= 0) return DynamicValue::u64(static_cast<std::uint64_t>(i));
+            return DynamicValue::i64(i);
+          },
+          [](std::uint64_t u) -> Result<DynamicValue> { return DynamicValue::u64(u); },
+          [](double d) -> Result<DynamicValue> {
+            if (!std::isfinite(d)) return std::unexpected(E::NonFiniteFloat{});
+            return DynamicValue::f64(d);
+          },
+          [&](InString& s) -> Result<DynamicValue> {
+            return DynamicValue::string(VELMARIN_TRY(admit_text(budget, std::move(s))));
+          },
+          [&](InList& l) -> Result<DynamicValue> {
+            VELMARIN_TRY(budget.charge_nodes(l.declared_len));
+            if (l.declared_len != l.items.size())
+              return std::unexpected(E::DeclaredLengthMismatch{});
+            VELMARIN_TRY(budget.charge_slots(l.declared_len, dynamic_value::kItemBytes));
+            DynamicValue::Seq out;
+            out.reserve(l.items.size());
+            for (auto& item : l.items)
+              out.push_back(VELMARIN_TRY(dynamic_of(std::move(item), depth + 1)));
+            return DynamicValue::seq(std::move(out));
+          },
+          [&](InMap& m) -> Result<DynamicValue> {
+            VELMARIN_TRY(budget.charge_nodes(m.declared_len));
+            if (m.declared_len != m.entries.size())
+              return std::unexpected(E::DeclaredLengthMismatch{});
+            VELMARIN_TRY(budget.charge_slots(m.declared_len, dynamic_value::kEntryBytes));
+            std::unordered_set<std::string> seen;
+            DynamicValue::Map out;
+            out.reserve(m.entries.size());
+            for (auto& entry : m.entries) {
+              auto key = VELMARIN_TRY(take_key(entry, budget));
+              if (!seen.insert(key).second) return std::unexpected(E::DuplicateKey{std::move(key)});
+              auto item = VELMARIN_TRY(dynamic_of(std::move(entry.value), depth + 1));
+              out.push_back({std::move(key), std::move(item)});
+            }
+            return DynamicValue::map(std::move(out));
+          },
+          [&](InBytes&) -> Result<DynamicValue> {
+            return std::unexpected(E::TypeMismatch{"json", "bytes"});
+          },
+          [&](InHandle&) -> Result<DynamicValue> {
+            return std::unexpected(E::TypeMismatch{"json", "handle"});
+          },
+      },
+      value.value());
 }
 
 Result<ContractValue> Converter::convert(const TypeNode& type, InputValue value,
@@ -557,7 +558,7 @@ Result<ContractValue> Converter::convert(const TypeNode& type, InputValue value,
           [&](const node::String&) -> Result<ContractValue> {
             auto* s = std::get_if<InString>(&v);
             if (!s) return type_mismatch("string", value);
-            return ContractValue(VELMARIN_TRY(take_text(std::move(*s), budget)));
+            return ContractValue(VELMARIN_TRY(admit_text(budget, std::move(*s))));
           },
           [&](const node::Bytes&) { return bytes_of(std::move(value)); },
           [&](const node::Number& n) { return number_of(n.width, value); },

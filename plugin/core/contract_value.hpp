@@ -20,6 +20,7 @@
 #include "base/record/content.hpp"
 #include "plugin/core/box.hpp"
 #include "plugin/core/contract.hpp"
+#include "plugin/core/dynamic_value.hpp"
 #include "plugin/core/host_budget.hpp"
 #include "plugin/core/payload.hpp"
 #include "plugin/core/port_value_error.hpp"
@@ -84,7 +85,7 @@ struct Resource {
   std::uint8_t access = 0;
 };
 struct Dynamic {
-  nlohmann::json value;
+  DynamicValue value;
 };
 }  // namespace cv
 

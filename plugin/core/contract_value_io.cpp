@@ -3,41 +3,15 @@
 #include "base/record/record.hpp"
 #include "plugin/core/contract_value.hpp"
 #include "plugin/core/overloaded.hpp"
+#include "plugin/core/typed_data_host.hpp"
 
 namespace velmarin::plugin {
 namespace {
 
 using Json = nlohmann::json;
 
-
-constexpr std::uint64_t kDynamicNode = 32;
-constexpr std::uint64_t kDynamicEntry = 56;
-
-// nlohmann keeps no spare room in its containers, so sizes stand for capacities.
-std::uint64_t dynamic_size(const Json& v) {
-  if (v.is_string()) return v.get_ref<const std::string&>().capacity();
-  std::uint64_t n = 0;
-  if (v.is_array()) {
-    n += kDynamicNode * v.size();
-    for (const auto& item : v) n += dynamic_size(item);
-  } else if (v.is_object()) {
-    n += kDynamicEntry * v.size();
-    for (const auto& item : v.items()) n += item.key().capacity() + dynamic_size(item.value());
-  }
-  return n;
-}
-
 std::uint64_t resource_size(const cv::Resource& r) {
-  std::uint64_t n = r.kind.capacity() + 112;
-  if (!r.handle) return n;
-  const auto& data = r.handle->data;
-  n += data.uti.capacity();
-  if (const auto* bytes = data.inline_bytes()) return n + bytes->capacity();
-  const auto& blob = *data.blob();
-  n += blob.id.capacity();
-  if (blob.name) n += blob.name->capacity();
-  if (const auto* h = std::get_if<ComputedHash>(&blob.hash)) n += h->hex.capacity();
-  return n;
+  return r.kind.capacity() + (r.handle ? typed_data_host_size(r.handle->data) : 0);
 }
 
 Json typed_data_json(const TypedData& data) {
@@ -136,7 +110,7 @@ std::uint64_t host_size(const ContractValue& value) {
           [](const std::string& s) -> std::uint64_t { return s.capacity(); },
           [](const std::vector<std::uint8_t>& b) -> std::uint64_t { return b.capacity(); },
           [](const cv::Resource& r) { return resource_size(r); },
-          [](const cv::Dynamic& d) { return dynamic_size(d.value); },
+          [](const cv::Dynamic& d) { return dynamic_value::host_size(d.value); },
           [](const auto&) -> std::uint64_t { return 0; },
       },
       value.value());
@@ -218,7 +192,7 @@ Json to_json(const ContractValue& value, const TypeNode& type) {
                         [](const cv::Resource& r) {
                           return r.handle ? typed_data_json(r.handle->data) : Json(nullptr);
                         },
-                        [](const cv::Dynamic& d) { return d.value; },
+                        [](const cv::Dynamic& d) { return dynamic_value::to_json(d.value); },
                         [](const auto& n) { return Json(n); },
                     },
                     value.value());

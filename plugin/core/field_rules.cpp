@@ -6,14 +6,13 @@
 #include "plugin/core/canonical_json.hpp"
 #include "plugin/core/contract_value.hpp"
 #include "plugin/core/number_compare.hpp"
-#include "plugin/core/pattern_cache.hpp"
 #include "plugin/core/overloaded.hpp"
+#include "plugin/core/pattern_cache.hpp"
 
 namespace velmarin::plugin::contract_value {
 namespace {
 
 using E = PortValueError;
-
 
 std::string bound_text(const RangeBound& b) {
   switch (b.kind) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/expected.hpp"
+#include "base/utf8.hpp"
 
 namespace velmarin::plugin {
 namespace {
@@ -77,6 +78,32 @@ InMap entries_to_map(std::vector<std::pair<std::string, InputValue>> entries) {
     map.entries.push_back({std::move(key), n, std::move(value)});
   }
   return map;
+}
+
+namespace {
+
+template <class Buffer>
+std::expected<void, PortValueError> charge_buffer(HostBudget& budget, const Buffer& buffer,
+                                                  std::uint64_t declared_len) {
+  VELMARIN_TRY(budget.charge_bytes(declared_len));
+  if (declared_len != buffer.size()) {
+    return std::unexpected(PortValueError::DeclaredLengthMismatch{});
+  }
+  return budget.charge_bytes(buffer.capacity() - buffer.size());
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, PortValueError> admit_buffer(HostBudget& budget,
+                                                                      InBytes buffer) {
+  VELMARIN_TRY(charge_buffer(budget, buffer.bytes, buffer.declared_len));
+  return std::move(buffer.bytes);
+}
+
+std::expected<std::string, PortValueError> admit_text(HostBudget& budget, InString text) {
+  VELMARIN_TRY(charge_buffer(budget, text.bytes, text.declared_len));
+  if (!base::is_valid_utf8(text.bytes)) return std::unexpected(PortValueError::InvalidUtf8{});
+  return std::move(text.bytes);
 }
 
 std::expected<void, PortValueError> BudgetSerializer::enter_node() {
@@ -171,7 +198,34 @@ std::expected<void, PortValueError> MapBuilder::value(InputValue value) {
   return {};
 }
 
+std::expected<void, PortValueError> MapBuilder::text_entry(std::string_view key,
+                                                           std::string_view text) {
+  VELMARIN_TRY(ctx_.budget->charge_bytes(key.size()));
+  std::string owned_key(key);
+  if (entries_.size() >= reserved_) VELMARIN_TRY(ctx_.budget->charge_bytes(kEntryBytes));
+  auto value = VELMARIN_TRY(ctx_.alloc_text(text));
+  const auto n = owned_key.size();
+  entries_.push_back({std::move(owned_key), n, std::move(value)});
+  return {};
+}
+
+std::expected<void, PortValueError> MapBuilder::kind_entry(std::string_view variant) {
+  return text_entry("kind", variant);
+}
+
 InputValue MapBuilder::finish() && { return InputValue::map(std::move(entries_)); }
+
+std::expected<VariantMapBuilder, PortValueError> begin_struct_variant(BudgetSerializer ctx,
+                                                                      std::string_view variant,
+                                                                      std::uint64_t field_count) {
+  VELMARIN_TRY(ctx.budget->charge_bytes(variant.size()));
+  auto map = VELMARIN_TRY(begin_map(ctx, field_count));
+  return VariantMapBuilder(std::move(map), std::string(variant));
+}
+
+InputValue VariantMapBuilder::finish() && {
+  return struct_with_field(std::move(variant_), std::move(map_).finish());
+}
 
 InputValue struct_with_field(std::string name, InputValue value) {
   std::vector<std::pair<std::string, InputValue>> one;

@@ -42,6 +42,8 @@ struct HostBudget {
 };
 
 class InputValue;
+struct InString;
+struct InBytes;
 
 struct InString {
   std::string bytes;  // meant to be UTF-8
@@ -101,6 +103,12 @@ struct InEntry {
 // Builds map entries whose keys declare their real lengths, and the map around them.
 InMap entries_to_map(std::vector<std::pair<std::string, InputValue>> entries);
 
+// A buffer taken over whole, as a sender announced it: the declared length is charged first,
+// then compared with the real one, then the spare capacity is charged. A text must be UTF-8.
+std::expected<std::vector<std::uint8_t>, PortValueError> admit_buffer(HostBudget& budget,
+                                                                      InBytes buffer);
+std::expected<std::string, PortValueError> admit_text(HostBudget& budget, InString text);
+
 // The builder context of the budgeted serializer: the budget held exclusively while a value is
 // built, the nesting depth and the traversal count.
 struct BudgetSerializer {
@@ -148,6 +156,10 @@ class MapBuilder {
   // The key's bytes only: no node, no limit.
   std::expected<void, PortValueError> key(std::string_view key);
   std::expected<void, PortValueError> value(InputValue value);
+  // key → text: the key, a slot past the reserved ones, then the text node at the child levels.
+  std::expected<void, PortValueError> text_entry(std::string_view key, std::string_view text);
+  // "kind" → the variant name: how an internally tagged variant writes its tag first.
+  std::expected<void, PortValueError> kind_entry(std::string_view variant);
   InputValue finish() &&;
 
  private:
@@ -167,5 +179,43 @@ std::expected<MapBuilder, PortValueError> begin_map(BudgetSerializer ctx, std::u
 
 // The one-entry map {name: value}, made without a charge.
 InputValue struct_with_field(std::string name, InputValue value);
+
+// A struct variant: the map of its fields, wrapped as {variant: fields} when finished. The
+// variant name's bytes are charged before the map is begun; the wrapper costs nothing more.
+class VariantMapBuilder {
+ public:
+  MapBuilder& fields() noexcept { return map_; }
+  InputValue finish() &&;
+
+ private:
+  friend std::expected<VariantMapBuilder, PortValueError> begin_struct_variant(
+      BudgetSerializer ctx, std::string_view variant, std::uint64_t field_count);
+  VariantMapBuilder(MapBuilder map, std::string variant)
+      : map_(std::move(map)), variant_(std::move(variant)) {}
+  MapBuilder map_;
+  std::string variant_;
+};
+
+std::expected<VariantMapBuilder, PortValueError> begin_struct_variant(BudgetSerializer ctx,
+                                                                      std::string_view variant,
+                                                                      std::uint64_t field_count);
+
+// A newtype variant {variant: payload}: the map's node and its one entry, the name's bytes, then
+// the payload made by `make` one level deeper.
+template <class Make>
+std::expected<InputValue, PortValueError> make_newtype_variant(BudgetSerializer ctx,
+                                                               std::string_view variant,
+                                                               Make&& make) {
+  if (auto r = ctx.enter_node(); !r) return std::unexpected(std::move(r.error()));
+  if (auto r = ctx.budget->charge_bytes(kEntryBytes); !r) {
+    return std::unexpected(std::move(r.error()));
+  }
+  if (auto r = ctx.budget->charge_bytes(variant.size()); !r) {
+    return std::unexpected(std::move(r.error()));
+  }
+  std::expected<InputValue, PortValueError> payload = make(ctx.child());
+  if (!payload) return payload;
+  return struct_with_field(std::string(variant), std::move(*payload));
+}
 
 }  // namespace velmarin::plugin

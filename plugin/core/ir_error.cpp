@@ -11,7 +11,6 @@
 namespace velmarin::plugin {
 namespace {
 
-
 using base::debug::Record;
 using base::debug::Style;
 

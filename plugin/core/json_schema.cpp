@@ -5,15 +5,14 @@
 #include <utility>
 
 #include "base/expected.hpp"
+#include "plugin/core/overloaded.hpp"
 #include "plugin/core/payload.hpp"
 #include "plugin/core/uti.hpp"
-#include "plugin/core/overloaded.hpp"
 
 namespace velmarin::plugin {
 namespace {
 
 using Json = nlohmann::json;
-
 
 constexpr std::array<std::string_view, 10> kFormats = {
     "int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64", "float", "double"};
@@ -23,7 +22,6 @@ Json number_schema(NumberWidth w) {
   return {{"type", is_float ? "number" : "integer"},
           {"format", std::string(kFormats[static_cast<std::size_t>(w)])}};
 }
-
 
 void apply_rule(Json& target, const ValidationRule& rule) {
   std::visit(Overloaded{

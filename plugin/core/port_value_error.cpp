@@ -11,7 +11,6 @@
 namespace velmarin::plugin {
 namespace {
 
-
 using E = PortValueError;
 
 constexpr std::array<std::string_view, 22> kNames = {

@@ -50,7 +50,7 @@ class PortValueError {
   struct DeclaredLengthMismatch {};
   struct TypeMismatch {
     std::string_view expected;
-    std::string_view found;
+    std::string found;  // a kind name, or the reader's text for a typed-data object
   };
   struct ForgedResource {
     std::string reason;

@@ -11,7 +11,6 @@
 namespace velmarin::plugin {
 namespace {
 
-
 std::unexpected<IrError> fail(IrError e) { return std::unexpected(std::move(e)); }
 
 template <class Names>
