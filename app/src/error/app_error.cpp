@@ -1,65 +1,15 @@
 #include "app/src/error/app_error.hpp"
 
-#include <array>
-
 #include "base/variant_error.hpp"
 
 namespace velmarin::app {
-
-namespace {
-
-constexpr std::array<std::string_view, 41> kNames = {"App",
-                                                     "Beep",
-                                                     "Bonjour",
-                                                     "Clipboard",
-                                                     "ClipboardError",
-                                                     "Cloud",
-                                                     "CloudStorage",
-                                                     "CloudSync",
-                                                     "DatabaseSyncReport",
-                                                     "ZivoVaz",
-                                                     "Path",
-                                                     "UrlParse",
-                                                     "FromStr",
-                                                     "Join",
-                                                     "RwLock",
-                                                     "Mutex",
-                                                     "Json",
-                                                     "Shortcuts",
-                                                     "GlobalShortcut",
-                                                     "Shell",
-                                                     "Io",
-                                                     "DataRoot",
-                                                     "NoIpService",
-                                                     "NoInstance",
-                                                     "Thumbnail",
-                                                     "WindowNotFound",
-                                                     "QuickInput",
-                                                     "QuickInputCode",
-                                                     "KeyboardInput",
-                                                     "Workspace",
-                                                     "MonitorNotFound",
-                                                     "Notify",
-                                                     "FloatWindow",
-                                                     "Panel",
-                                                     "Startup",
-                                                     "Pause",
-                                                     "Plugin",
-                                                     "Mcp",
-                                                     "Prefs",
-                                                     "Provider",
-                                                     "Unknown"};
-
-}  // namespace
-
-std::string_view AppError::variant_name() const { return kNames[value().index()]; }
 
 std::string AppError::to_string() const {
   if (const auto* report = get_if<DatabaseSyncReport>()) {
     return fmt::format("DatabaseSyncReport: database={} stage={} code={} action={}",
                        report->database, report->stage, report->code, report->action);
   }
-  return base::variant_error::display(value(), kNames);
+  return base::variant_error::display(value());
 }
 
 std::string debug_form(const AppError& error, base::debug::Style style) {
@@ -71,7 +21,7 @@ std::string debug_form(const AppError& error, base::debug::Style style) {
         .field("action", report->action)
         .finish();
   }
-  return base::variant_error::printed(error.value(), kNames, style);
+  return base::variant_error::printed(error.value(), style);
 }
 
 }  // namespace velmarin::app

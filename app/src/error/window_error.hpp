@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "base/boxed_error.hpp"
 #include "base/debug_form.hpp"
+#include "base/enum_names.hpp"
+#include "base/error_holder.hpp"
 #include "base/io_error.hpp"
 
 namespace velmarin::app::window {
@@ -16,12 +17,16 @@ namespace velmarin::app::window {
 // A native window handle that could not be used.
 struct NativeWindowError {
   struct Shell {
+    VELMARIN_CASE(Shell);
     base::BoxedError error;  // the desktop shell's error
   };
   struct Windows {
+    VELMARIN_CASE(Windows);
     base::BoxedError error;  // the platform's error
   };
-  struct HwndIsInvalid {};
+  struct HwndIsInvalid {
+    VELMARIN_CASE(HwndIsInvalid);
+  };
   std::variant<Shell, Windows, HwndIsInvalid> value;
 
   // "Shell: " and the shell's text, "Windows API error" or "HwndIsInvalid".
@@ -30,9 +35,12 @@ struct NativeWindowError {
 
 struct PanelError {
   struct Windows {
+    VELMARIN_CASE(Windows);
     NativeWindowError error;
   };
-  struct NoWindow {};
+  struct NoWindow {
+    VELMARIN_CASE(NoWindow);
+  };
   std::variant<Windows, NoWindow> value;
 
   // "Windows: " and the handle error's text, or "NoWindow".
@@ -43,9 +51,11 @@ struct PanelError {
 
 struct FloatWindowError {
   struct Io {
+    VELMARIN_CASE(Io);
     base::IoError error;
   };
   struct Panel {
+    VELMARIN_CASE(Panel);
     PanelError error;
   };
   std::variant<Io, Panel> value;
@@ -55,9 +65,7 @@ struct FloatWindowError {
 };
 
 // Why the quick-input window cannot be placed.
-enum class QuickInputWindowError : std::uint8_t { AppNotFound, MonitorNotFound };
-
-std::string_view name(QuickInputWindowError error);
+VELMARIN_ENUM(QuickInputWindowError, std::uint8_t, AppNotFound, MonitorNotFound);
 
 std::string debug_form(const NativeWindowError& error, base::debug::Style style);
 std::string debug_form(const PanelError& error, base::debug::Style style);

@@ -3,16 +3,14 @@
 // What happens when a verification code is extracted from a new clip.
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::app::preferences {
 
-enum class QuickInputCodeBehavior : std::uint8_t { None, CopyToClipboard, ShowWindow };
-
-// The printed name ("None" is a variant, not an absent value).
-std::string_view name(QuickInputCodeBehavior behavior);
+// Printed by name ("None" is a variant, not an absent value).
+VELMARIN_ENUM(QuickInputCodeBehavior, std::uint8_t, None, CopyToClipboard, ShowWindow);
 
 }  // namespace velmarin::app::preferences
 

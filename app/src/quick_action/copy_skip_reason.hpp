@@ -3,15 +3,13 @@
 // Why no copy shortcut is sent to the front application.
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::app::quick_action {
 
-enum class CopySkipReason : std::uint8_t { NoPermission, NoFrontApp, Terminal, ListedApp };
-
-std::string_view name(CopySkipReason reason);
+VELMARIN_ENUM(CopySkipReason, std::uint8_t, NoPermission, NoFrontApp, Terminal, ListedApp);
 
 }  // namespace velmarin::app::quick_action
 

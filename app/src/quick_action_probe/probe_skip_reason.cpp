@@ -1,18 +1,14 @@
 #include "app/src/quick_action_probe/probe_skip_reason.hpp"
 
-#include <array>
-#include <string_view>
-
 #include "base/log.hpp"
 
 namespace velmarin::app::quick_action_probe {
 
 std::string debug_form(const ProbeSkipReason& reason, base::debug::Style style) {
-  static constexpr std::array<std::string_view, 3> kNames = {"NoCopy", "PrefOff", "SecureInput"};
   if (const auto* no_copy = std::get_if<ProbeSkipReason::NoCopy>(&reason.value)) {
-    return base::debug::wrapped(style, kNames[0], name(no_copy->reason));
+    return base::debug::wrapped(style, ProbeSkipReason::NoCopy::case_name, name(no_copy->reason));
   }
-  return std::string(kNames[reason.value.index()]);
+  return std::string(base::case_name(reason.value));
 }
 
 void log_probe_skip(const ProbeSkipReason& reason) {

@@ -7,15 +7,23 @@
 
 #include "app/src/quick_action/copy_skip_reason.hpp"
 #include "base/debug_form.hpp"
+#include "base/error_holder.hpp"
 
 namespace velmarin::app::quick_action_probe {
 
 struct ProbeSkipReason {
   struct NoCopy {
+    VELMARIN_CASE(NoCopy);
     quick_action::CopySkipReason reason;
   };
-  struct PrefOff {};      // the selection bar is switched off
-  struct SecureInput {};  // a password field or similar has the keyboard
+  // The selection bar is switched off.
+  struct PrefOff {
+    VELMARIN_CASE(PrefOff);
+  };
+  // A password field or similar has the keyboard.
+  struct SecureInput {
+    VELMARIN_CASE(SecureInput);
+  };
   std::variant<NoCopy, PrefOff, SecureInput> value;
 };
 

@@ -3,15 +3,13 @@
 // The mode of a long-press session, and the record of a session that opens.
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/display_formatter.hpp"
+#include "base/enum_names.hpp"
 
 namespace velmarin::app::quick_actions {
 
-enum class SessionMode : std::uint8_t { Plain, Enhanced };
-
-std::string_view name(SessionMode mode);
+VELMARIN_ENUM(SessionMode, std::uint8_t, Plain, Enhanced);
 
 // Debug record "long-press session open (mode=Plain)", event "session_open".
 void log_session_open(SessionMode mode);

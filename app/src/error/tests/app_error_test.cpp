@@ -173,18 +173,6 @@ TEST(AppError, EveryCaseHasItsPositionTextAndPrintedForm) {
   }
 }
 
-TEST(AppError, CaseNamesFollowDeclarationOrder) {
-  EXPECT_EQ(AppError(AppError::App{opener::OpenerError{opener::OpenerError::NotSupported{}}})
-                .variant_name(),
-            "App");
-  EXPECT_EQ(AppError(AppError::ZivoVaz{kit::KitError{kit::KitError::Keychain{
-                         kc::KeychainError{kc::KeychainError::NoPrivateKey{}}}}})
-                .variant_name(),
-            "ZivoVaz");
-  EXPECT_EQ(AppError(AppError::Unknown{"x"}).variant_name(), "Unknown");
-  EXPECT_EQ(std::variant_size_v<AppError::Variant>, 41u);
-}
-
 TEST(AppError, PrettyFormSpreadsNestedPayloads) {
   const AppError panel = AppError::Panel{window::PanelError{window::PanelError::NoWindow{}}};
   EXPECT_EQ(base::debug::form(panel, Style::Pretty), "Panel(\n    NoWindow,\n)");
