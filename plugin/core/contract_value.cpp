@@ -254,11 +254,7 @@ Result<std::vector<std::pair<std::string, InputValue>>> Converter::entries_of(In
 
 Result<void> Converter::gather(std::vector<Located>& gathered, PortValueError error,
                                std::string_view segment) {
-  auto located = PortValueError::locate(std::move(error), segment, budget);
-  auto* invalid = std::get_if<E::Invalid>(&located.value());
-  if (!invalid) return std::unexpected(std::move(located));
-  for (auto& p : invalid->problems) gathered.push_back(std::move(p));
-  return {};
+  return PortValueError::collect_at(std::move(error), segment, gathered, budget);
 }
 
 Result<ContractValue> Converter::fields_of(const std::vector<FieldNode>& fields,

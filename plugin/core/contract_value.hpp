@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/record/content.hpp"
+#include "base/record/source.hpp"
 #include "plugin/core/box.hpp"
 #include "plugin/core/contract.hpp"
 #include "plugin/core/dynamic_value.hpp"
@@ -143,6 +144,9 @@ std::expected<void, PortValueError> check_rules(const FieldNode& field, const Co
 
 // "from 1 to 10", "at least 5", "at most 3", "anything".
 std::string bounds_text(std::optional<std::uint32_t> min, std::optional<std::uint32_t> max);
+
+// A number value at the kind it was held in (signed, unsigned or float); nothing for others.
+std::optional<record::Number> number_value(const ContractValue& value);
 
 // Bytes of host memory the value owns, by capacity, not counting its own node.
 std::uint64_t host_size(const ContractValue& value);

@@ -77,6 +77,24 @@ Json enum_json(const node::Enum& e, const cv::Enum& value) {
 
 namespace contract_value {
 
+std::optional<record::Number> number_value(const ContractValue& value) {
+  using N = record::Number;
+  return std::visit(Overloaded{
+                        [](std::int8_t x) -> std::optional<N> { return N::of_i64(x); },
+                        [](std::int16_t x) -> std::optional<N> { return N::of_i64(x); },
+                        [](std::int32_t x) -> std::optional<N> { return N::of_i64(x); },
+                        [](std::int64_t x) -> std::optional<N> { return N::of_i64(x); },
+                        [](std::uint8_t x) -> std::optional<N> { return N::of_u64(x); },
+                        [](std::uint16_t x) -> std::optional<N> { return N::of_u64(x); },
+                        [](std::uint32_t x) -> std::optional<N> { return N::of_u64(x); },
+                        [](std::uint64_t x) -> std::optional<N> { return N::of_u64(x); },
+                        [](float x) -> std::optional<N> { return N::of_f64(x); },
+                        [](double x) -> std::optional<N> { return N::of_f64(x); },
+                        [](const auto&) -> std::optional<N> { return std::nullopt; },
+                    },
+                    value.value());
+}
+
 std::uint64_t host_size(const ContractValue& value) {
   return std::visit(
       Overloaded{

@@ -37,24 +37,6 @@ std::string generic_bounds(const std::optional<T>& min, const std::optional<T>& 
   return "anything";
 }
 
-std::optional<RangeBound> number_of(const ContractValue& v) {
-  return std::visit(
-      Overloaded{
-          [](std::int8_t x) -> std::optional<RangeBound> { return RangeBound::of_i64(x); },
-          [](std::int16_t x) -> std::optional<RangeBound> { return RangeBound::of_i64(x); },
-          [](std::int32_t x) -> std::optional<RangeBound> { return RangeBound::of_i64(x); },
-          [](std::int64_t x) -> std::optional<RangeBound> { return RangeBound::of_i64(x); },
-          [](std::uint8_t x) -> std::optional<RangeBound> { return RangeBound::of_u64(x); },
-          [](std::uint16_t x) -> std::optional<RangeBound> { return RangeBound::of_u64(x); },
-          [](std::uint32_t x) -> std::optional<RangeBound> { return RangeBound::of_u64(x); },
-          [](std::uint64_t x) -> std::optional<RangeBound> { return RangeBound::of_u64(x); },
-          [](float x) -> std::optional<RangeBound> { return RangeBound::of_f64(x); },
-          [](double x) -> std::optional<RangeBound> { return RangeBound::of_f64(x); },
-          [](const auto&) -> std::optional<RangeBound> { return std::nullopt; },
-      },
-      v.value());
-}
-
 // An absent option passes every rule; a present one and newtypes stand for their content.
 const ContractValue* looked_through(const ContractValue& value) {
   const ContractValue* v = &value;
@@ -93,7 +75,7 @@ std::expected<void, E> check_rule(const ValidationRule& rule, const FieldNode& f
             return {};
           },
           [&](const rule::Range& r) -> std::expected<void, E> {
-            const auto n = number_of(v);
+            const auto n = number_value(v);
             if (!n) return std::unexpected(not_applicable(rule, field));
             const bool below = r.min && compare_numbers(*n, *r.min) == std::partial_ordering::less;
             const bool above =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include <fmt/format.h>
 
@@ -134,6 +135,16 @@ std::expected<std::string, Failure> into_text(TypedData data) {
   return std::string(*text);
 }
 
+std::expected<InlineBytes, Failure> into_bytes(TypedData data) {
+  auto* bytes = std::get_if<InlineBytes>(&data.content);
+  if (!bytes) {
+    return std::unexpected(plain(ErrorCode::InvalidInput,
+                                 "into_bytes() requires inline data; blob-backed data must be "
+                                 "read via a streaming reader"));
+  }
+  return std::move(*bytes);
+}
+
 std::expected<const InlineBytes*, Failure> image_bytes(const TypedData& data) {
   if (!uti::conforms_to(data.uti, "public.image")) {
     return std::unexpected(
@@ -149,6 +160,11 @@ std::expected<const InlineBytes*, Failure> image_bytes(const TypedData& data) {
 }
 
 }  // namespace payload
+
+InputData InputData::make(TypedData data) {
+  static std::atomic<std::uint64_t> next{0};
+  return InputData{fmt::format("p-{:016x}", next.fetch_add(1)), std::move(data)};
+}
 
 std::string html_escape(std::string_view text) {
   std::string out;

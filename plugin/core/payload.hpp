@@ -93,9 +93,19 @@ std::string describe(const PayloadItem& item);
 
 std::expected<std::string_view, Failure> as_text(const TypedData& data);
 std::expected<std::string, Failure> into_text(TypedData data);
+std::expected<InlineBytes, Failure> into_bytes(TypedData data);
 std::expected<const InlineBytes*, Failure> image_bytes(const TypedData& data);
 
 }  // namespace payload
+
+// One piece of typed data as a call holds it, under an id unique in this process:
+// "p-0000000000000000", "p-0000000000000001", ...
+struct InputData {
+  std::string id;
+  TypedData data;
+
+  static InputData make(TypedData data);
+};
 
 std::string html_escape(std::string_view text);
 // Keeps ASCII letters, digits and "-._~"; every other byte becomes "%XX".

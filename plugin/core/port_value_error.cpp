@@ -175,6 +175,17 @@ PortValueError PortValueError::locate_at_index(PortValueError error, std::uint64
   return locate(std::move(error), std::to_string(index), budget);
 }
 
+std::expected<void, PortValueError> PortValueError::collect_at(PortValueError error,
+                                                               std::string_view key,
+                                                               std::vector<Located>& problems,
+                                                               HostBudget& budget) {
+  auto located = locate(std::move(error), key, budget);
+  auto* invalid = std::get_if<Invalid>(&located.value_);
+  if (!invalid) return std::unexpected(std::move(located));
+  for (auto& p : invalid->problems) problems.push_back(std::move(p));
+  return {};
+}
+
 bool operator==(const PortValueError& a, const PortValueError& b) {
   return a.value_.index() == b.value_.index() && a.to_string() == b.to_string();
 }

@@ -5,6 +5,7 @@
 // gathers the errors of all its fields into one Invalid list.
 
 #include <cstdint>
+#include <expected>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -110,6 +111,11 @@ class PortValueError {
   static PortValueError locate(PortValueError error, std::string_view segment, HostBudget& budget);
   static PortValueError locate_at_index(PortValueError error, std::uint64_t index,
                                         HostBudget& budget);
+  // Locates the error under the key and adds its problems to the list; an error about the whole
+  // call (or a failed charge for the path) comes back instead.
+  static std::expected<void, PortValueError> collect_at(PortValueError error, std::string_view key,
+                                                        std::vector<Located>& problems,
+                                                        HostBudget& budget);
   // Whether locate leaves the error as it is.
   bool describes_whole_call() const noexcept;
 

@@ -119,28 +119,6 @@ void struct_entries(const std::vector<FieldNode>& fields, cv::Struct& slots, Pus
   }
 }
 
-bool is_number(const ContractValue& v) {
-  const auto i = v.value().index();
-  return i >= 6 && i <= 15;  // i8 ... f64
-}
-
-Number number_of(const ContractValue& v) {
-  return std::visit(Overloaded{
-                        [](std::int8_t x) { return Number::of_i64(x); },
-                        [](std::int16_t x) { return Number::of_i64(x); },
-                        [](std::int32_t x) { return Number::of_i64(x); },
-                        [](std::int64_t x) { return Number::of_i64(x); },
-                        [](std::uint8_t x) { return Number::of_u64(x); },
-                        [](std::uint16_t x) { return Number::of_u64(x); },
-                        [](std::uint32_t x) { return Number::of_u64(x); },
-                        [](std::uint64_t x) { return Number::of_u64(x); },
-                        [](float x) { return Number::of_f64(x); },
-                        [](double x) { return Number::of_f64(x); },
-                        [](const auto&) { return Number::of_u64(0); },
-                    },
-                    v.value());
-}
-
 // Readers of unsigned numbers take a signed one that is not negative: the width a value was
 // held at is not the reader's business.
 Number normalized(Number n) {
@@ -325,7 +303,7 @@ Result<void> TypedSource::check_bound(Node& n) {
             const auto* items = v.get_if<cv::Tuple>();
             return items && items->items.size() == t.items.size();
           },
-          [&](const node::Number&) { return is_number(v); },
+          [&](const node::Number&) { return contract_value::number_value(v).has_value(); },
           [&](const node::Bool&) { return v.get_if<bool>() != nullptr; },
           [&](const node::String&) { return v.get_if<std::string>() != nullptr; },
           [&](const node::Bytes&) { return v.get_if<std::vector<std::uint8_t>>() != nullptr; },
@@ -382,7 +360,7 @@ Token TypedSource::token_of(const Node& n) const {
       }
       if (std::holds_alternative<bool>(v)) return Token::boolean;
       if (std::holds_alternative<std::string>(v)) return Token::string;
-      if (is_number(*n.value)) return Token::number;
+      if (contract_value::number_value(*n.value).has_value()) return Token::number;
       return Token::null;  // a unit or an absent option
     }
     case Node::Kind::Payload:
@@ -463,7 +441,7 @@ Number TypedSource::number_at(const Node& n) const {
       return Number::of_f64(std::get<double>(h));
     }
     default:
-      return number_of(*n.value);
+      return *contract_value::number_value(*n.value);
   }
 }
 
