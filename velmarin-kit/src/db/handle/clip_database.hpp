@@ -23,6 +23,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/async_clock.hpp"
@@ -31,6 +32,8 @@
 #include "velmarin-kit/src/db/handle/clip_database_records.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/statements/history_filters.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
+#include "velmarin-kit/src/db/statements/retention.hpp"
 #include "velmarin-kit/src/db/statements/templates.hpp"
 
 namespace velmarin::kit::docs {
@@ -46,6 +49,9 @@ using ClipDbResult = boost::asio::awaitable<std::expected<T, ClipDbError>>;
 using PinMap = std::unordered_map<std::string, std::int64_t>;
 // Ids that carry a live tombstone.
 using TombstoneSet = std::unordered_set<std::string>;
+// Update times and stored sync intents by id.
+using UpdatedAtMap = std::unordered_map<std::string, std::int64_t>;
+using SyncIntentMap = std::unordered_map<std::string, std::int16_t>;
 
 class ClipDatabase {
  public:
@@ -60,7 +66,7 @@ class ClipDatabase {
 
   const database::Database& database() const { return db_; }
 
-  // --- History reads --------------------------------------------------------------------
+  // --- History reads by id ---------------------------------------------------------------
   // The pin time of one entry; nothing when it has no entry or is not pinned.
   ClipDbResult<std::optional<std::int64_t>> read_pinned_at(std::string id) const;
   // The pinned entries among `ids`. An empty list takes no connection.
@@ -68,22 +74,98 @@ class ClipDatabase {
   // The entries of `ids`, in no guaranteed order; ids without an entry give none.
   ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> read_history_rows(
       std::vector<std::string> ids) const;
-  // A clip's row with its entry's times; nothing unless both the row and the entry exist.
+  // A clip's row with its entry's times (the read by creation time); nothing unless both the
+  // row and the entry exist.
   ClipDbResult<std::optional<ClipHistoryRow>> read_clip_row(std::string id) const;
-  // Entries of one type ("clip", "doc", "template"), or all.
-  ClipDbResult<std::int64_t> count_by_type(std::optional<std::string> type) const;
-  ClipDbResult<std::int64_t> count_by_pin(PinFilter pin) const;
+  // A template's whole row, its device included; nothing when there is none.
+  ClipDbResult<std::optional<TemplateRow>> read_template(std::string id) const;
+  // The sum of the stored sizes of `ids` that are above 0 (unmeasured entries count nothing),
+  // for a reclaim estimate; stops at the largest value instead of overflowing.
+  ClipDbResult<std::uint64_t> byte_size_sum(std::vector<std::string> ids) const;
+  // Update times of the clips among `ids`; documents and templates give none.
+  ClipDbResult<UpdatedAtMap> read_updated_at(std::vector<std::string> ids) const;
+  // Stored sync intents of `ids`, as they are (a value other than 0 and 1 included).
+  ClipDbResult<SyncIntentMap> read_sync_intents(std::vector<std::string> ids) const;
+  // One page of ids of `type` without a preview type, in id order.
+  ClipDbResult<std::vector<std::string>> list_ids_without_preview_type(std::string type,
+                                                                       std::int64_t limit,
+                                                                       std::int64_t offset) const;
+
+  // --- History listings and counts ---------------------------------------------------------
+  // Every clip id in update order (ties in no defined order).
+  ClipDbResult<std::vector<std::string>> list_clip_ids_by_update(bool ascending) const;
+  // Clip ids under the pin condition in update order: the first n, or all updated before t.
+  ClipDbResult<std::vector<std::string>> list_clip_ids_window(PinFilter pin, ClipIdWindow window,
+                                                              bool ascending) const;
+  // Ids of every pinned entry of any kind, in no particular order.
+  ClipDbResult<std::vector<std::string>> list_pinned_ids() const;
+  // Entries of one kind ("clip", "doc", "template", compared exactly), or of all kinds.
+  ClipDbResult<std::int64_t> count_entries(std::optional<std::string> kind) const;
+  // Pinned entries of any kind.
+  ClipDbResult<std::int64_t> count_pinned() const;
+  // Clips that have both their row and their entry, under the pin condition.
+  ClipDbResult<std::int64_t> count_clips(PinFilter pin) const;
+  // Every clip with its times, in update order.
+  ClipDbResult<std::vector<ClipHistoryRow>> list_clip_rows(bool ascending) const;
+  // One page of clips with their times under the pin condition, in update order; a negative
+  // limit is SQLite's "no limit".
+  ClipDbResult<std::vector<ClipHistoryRow>> list_clip_rows_page(std::int64_t limit,
+                                                                std::optional<std::int64_t> offset,
+                                                                PinFilter pin,
+                                                                bool ascending) const;
+  // One page of whole entries, of one kind or of all, in update order.
+  ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> list_history_page(
+      std::int64_t limit, std::optional<std::int64_t> offset, std::optional<std::string> kind,
+      bool ascending) const;
+  // Every clip's id, size, pin time and update time, newest first; pinned clips left out when
+  // `unpinned_only`.
+  ClipDbResult<std::vector<RetentionCandidateRow>> list_retention_candidates(
+      bool unpinned_only) const;
+  // The entries of the filter's ids (900 per statement, chunk after chunk) that pass its other
+  // parts. An empty id list takes no connection; an empty kind or preview-type list restricts
+  // nothing.
+  ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> query_page(
+      QueryPageFilter filter) const;
+
+  // --- Reads scoped by the allow-list ------------------------------------------------------
+  // Each runs one statement; the filter's ids, when present, go through the connection's
+  // temporary allow-list and never into the statement (an empty list admits nothing). Empty
+  // kind and preview-type lists restrict nothing; a negative limit is SQLite's "no limit".
+  ClipDbResult<std::vector<std::int64_t>> list_update_times(HistoryIndexFilter filter) const;
+  // Entries with a recorded size, ordered by (size, id), the page strictly after `after`.
+  ClipDbResult<std::vector<velmarin::kit::db::HistoryIndexRow>> list_storage_page(
+      HistoryIndexFilter filter, std::optional<SizeCursor> after, std::int64_t limit,
+      bool descending) const;
+  // The count and the size sum of the entries the storage page walks through.
+  ClipDbResult<std::int64_t> count_storage_items(HistoryIndexFilter filter) const;
+  ClipDbResult<std::int64_t> sum_storage_bytes(HistoryIndexFilter filter) const;
+  // Entries whose size is not recorded yet.
+  ClipDbResult<std::int64_t> count_unaccounted_items(HistoryIndexFilter filter) const;
+  // Ids, least recently updated first (ties by id), at most `limit`.
+  ClipDbResult<std::vector<std::string>> list_ids_for_delete(HistoryIndexFilter filter,
+                                                             std::int64_t limit) const;
+
+  // --- Retention policy ----------------------------------------------------------------------
   // When retention last ran; nothing before the first run or without a policy row.
   ClipDbResult<std::optional<std::int64_t>> read_retention_last_executed() const;
+  // The stored policy text, undecoded, with the time of the last run; nothing without a row.
+  ClipDbResult<std::optional<RetentionPolicyRow>> read_retention_policy() const;
   // Whether a retention run is due: never run, or at least `min_interval_secs` since the last
   // run by this handle's clock. A failed read is an error, never a guess either way.
   ClipDbResult<bool> retention_due(std::uint64_t min_interval_secs) const;
 
-  // --- Re-index marks and the retention stamp ----------------------------------------------
+  // --- Re-index marks, pins, preview types and the retention stamp ---------------------------
   // Marks the entry for re-indexing; the new dirty generation.
   ClipDbResult<std::uint64_t> mark_reindex_dirty(std::string id) const;
   // Removes the entry's mark if it still carries `generation`; 1 when removed, else 0.
   ClipDbResult<std::uint64_t> clear_reindex_dirty(std::string id, std::uint64_t generation) const;
+  // Pins the entry at `pinned_at` / unpins it; rows changed (0 for an id without an entry).
+  ClipDbResult<std::int64_t> set_pinned_at(std::string id, std::int64_t pinned_at) const;
+  ClipDbResult<std::int64_t> clear_pinned_at(std::string id) const;
+  // Stores each (id, preview type) in order in one transaction; the rows changed in all. An
+  // empty list takes no connection.
+  ClipDbResult<std::int64_t> set_preview_type(
+      std::vector<std::pair<std::string, std::string>> types) const;
   // Records a retention run; without a policy row nothing is written.
   ClipDbResult<void> set_retention_last_executed(std::int64_t executed_at) const;
 
@@ -100,6 +182,17 @@ class ClipDatabase {
   ClipDbResult<void> delete_clips(std::vector<std::string> ids) const;
   // The same without tombstones.
   ClipDbResult<void> delete_history_rows(std::vector<std::string> ids) const;
+  // One clip: its tombstone (kind from its entry, "clip" without one), its row and its entry.
+  // Any failure rolls it all back.
+  ClipDbResult<void> delete_clip_row(std::string id) const;
+  // The row and entry of an item whose bundle is gone, without a tombstone; any failure rolls
+  // both back.
+  ClipDbResult<void> remove_dangling_row(std::string id) const;
+  // Every `clips` row and every clip entry (documents and templates stay); the number of clip
+  // entries removed.
+  ClipDbResult<std::int64_t> delete_all_clips() const;
+  // Raises the entry's sync intent to managed; an id without an entry changes nothing.
+  ClipDbResult<void> set_sync_intent_managed(std::string id) const;
 
   // --- Tombstones ---------------------------------------------------------------------------
   // A tombstone is live while unconfirmed, and for seven days after its deletion once the
@@ -109,8 +202,9 @@ class ClipDatabase {
   // An empty list takes no connection.
   ClipDbResult<TombstoneSet> read_tombstones(std::vector<std::string> ids) const;  // clips only
   ClipDbResult<TombstoneSet> import_tombstone_check(std::vector<std::string> ids) const;
-  // Marks the id's tombstone as confirmed by the cloud; an id without one changes nothing.
-  ClipDbResult<void> confirm_tombstones(std::string id) const;
+  // Marks the id's tombstone as confirmed by the cloud (kind and time unchanged); 1, or 0 for an
+  // id without one.
+  ClipDbResult<std::int64_t> confirm_tombstones(std::string id) const;
   // Removes the tombstones that no longer count: confirmed and deleted seven days or more
   // before now. Unconfirmed ones are never removed by age. The number removed.
   ClipDbResult<std::int64_t> prune_tombstones() const;

@@ -1,5 +1,7 @@
-// Clip rows: the capture's save, the entry read by id, and the two deletions.
+// Clip rows: the capture's save, the entry read by id, the deletions with and without
+// tombstones, and the promotion of an entry's sync intent.
 
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -7,6 +9,7 @@
 #include "velmarin-kit/src/db/handle/stored_text.hpp"
 #include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
+#include "velmarin-kit/src/db/statements/history_index.hpp"
 #include "velmarin-kit/src/db/statements/history_reads.hpp"
 #include "velmarin-kit/src/db/statements/id_lists.hpp"
 #include "velmarin-kit/src/db/statements/source_rows.hpp"
@@ -80,7 +83,27 @@ std::expected<void, QueryError> delete_history_rows_work(Connection& conn,
       });
 }
 
+// One clip: its tombstone takes the entry's kind ("clip" without an entry), then its rows go.
+std::expected<void, QueryError> delete_clip_row_work(Connection& conn, const std::string& id,
+                                                     std::int64_t now) {
+  const auto type = VELMARIN_TRY(read_history_type(conn, id));
+  VELMARIN_TRY(upsert_tombstone(conn, id, type.value_or("clip"), now, false));
+  VELMARIN_TRY(delete_clip_row_by_id(conn, id));
+  VELMARIN_TRY(delete_history_row(conn, id));
+  return {};
+}
+
+std::expected<void, QueryError> remove_dangling_row_work(Connection& conn, const std::string& id) {
+  VELMARIN_TRY(delete_clip_row_by_id(conn, id));
+  VELMARIN_TRY(delete_history_row(conn, id));
+  return {};
+}
+
 }  // namespace
+
+std::uint8_t sync_intent_for_choice(std::optional<std::uint8_t> choice) {
+  return !choice || *choice < 2 ? 1 : 0;
+}
 
 ClipDbResult<SaveResult> ClipDatabase::save_clip_rows(ClipRows rows) const {
   if (auto refused = refuse_non_utf8(rows)) return frame::fail<SaveResult>(std::move(*refused));
@@ -114,6 +137,37 @@ ClipDbResult<void> ClipDatabase::delete_history_rows(std::vector<std::string> id
   if (ids.empty()) return frame::ready_void();
   auto work = [ids = std::move(ids)](Connection& conn) {
     return delete_history_rows_work(conn, ids);
+  };
+  return frame::write(db_, std::move(work));
+}
+
+
+ClipDbResult<void> ClipDatabase::delete_clip_row(std::string id) const {
+  if (auto refused = refuse_non_utf8_ids("tombstone", std::span(&id, 1))) {
+    return frame::fail<void>(std::move(*refused));
+  }
+  auto work = [id = std::move(id), clock = clock_](Connection& conn) {
+    return delete_clip_row_work(conn, id, clock->unix_millis());
+  };
+  return frame::write(db_, std::move(work));
+}
+
+ClipDbResult<void> ClipDatabase::remove_dangling_row(std::string id) const {
+  auto work = [id = std::move(id)](Connection& conn) { return remove_dangling_row_work(conn, id); };
+  return frame::write(db_, std::move(work));
+}
+
+ClipDbResult<std::int64_t> ClipDatabase::delete_all_clips() const {
+  auto work = [](Connection& conn) -> std::expected<std::int64_t, QueryError> {
+    VELMARIN_TRY(delete_all_clip_rows(conn));
+    return delete_clip_history_rows(conn);
+  };
+  return frame::write(db_, std::move(work));
+}
+
+ClipDbResult<void> ClipDatabase::set_sync_intent_managed(std::string id) const {
+  auto work = [id = std::move(id)](Connection& conn) {
+    return set_sync_intent_row(conn, id, static_cast<std::uint8_t>(kSyncIntentManaged));
   };
   return frame::write(db_, std::move(work));
 }

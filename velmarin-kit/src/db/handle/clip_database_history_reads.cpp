@@ -1,18 +1,19 @@
-// History reads of ClipDatabase: pin times, entries by id, a clip's row, counts and the
-// retention stamp. All run on the read path and change nothing.
+// History reads of ClipDatabase by id and id list, and the retention policy reads. All run on
+// the read path and change nothing.
 
+#include <iterator>
 #include <utility>
 
-#include "stores/sql/sql.hpp"
+#include "base/saturating.hpp"
 #include "velmarin-kit/src/db/handle/clip_database.hpp"
 #include "velmarin-kit/src/db/internal/clip_database_frame.hpp"
 #include "velmarin-kit/src/db/schema/rows.hpp"
-#include "velmarin-kit/src/db/schema/tables.hpp"
 #include "velmarin-kit/src/db/statements/clip_rows.hpp"
 #include "velmarin-kit/src/db/statements/history_index.hpp"
 #include "velmarin-kit/src/db/statements/history_reads.hpp"
 #include "velmarin-kit/src/db/statements/id_lists.hpp"
 #include "velmarin-kit/src/db/statements/retention.hpp"
+#include "velmarin-kit/src/db/statements/templates.hpp"
 
 namespace velmarin::kit::db {
 
@@ -54,17 +55,51 @@ ClipDbResult<std::optional<ClipHistoryRow>> ClipDatabase::read_clip_row(std::str
   return frame::read(db_, std::move(work));
 }
 
-ClipDbResult<std::int64_t> ClipDatabase::count_by_type(std::optional<std::string> type) const {
-  auto work = [type = std::move(type)](Connection& conn) {
-    std::optional<sql::Condition> where;
-    if (type) where = sql::eq(velmarin::kit::db::tables::history_index::type, sql::text(*type));
-    return count_history_rows(conn, where);
+ClipDbResult<std::optional<TemplateRow>> ClipDatabase::read_template(std::string id) const {
+  auto work = [id = std::move(id)](Connection& conn) { return read_template_row(conn, id); };
+  return frame::read(db_, std::move(work));
+}
+
+ClipDbResult<std::uint64_t> ClipDatabase::byte_size_sum(std::vector<std::string> ids) const {
+  dedup_strings(ids);
+  if (ids.empty()) return frame::ready(std::uint64_t{0});
+  auto work = [ids = std::move(ids)](Connection& conn) -> std::expected<std::uint64_t, QueryError> {
+    std::uint64_t total = 0;
+    for (std::int64_t size : VELMARIN_TRY(read_byte_sizes(conn, ids))) {
+      if (size > 0) total = base::saturating_add(total, static_cast<std::uint64_t>(size));
+    }
+    return total;
   };
   return frame::read(db_, std::move(work));
 }
 
-ClipDbResult<std::int64_t> ClipDatabase::count_by_pin(PinFilter pin) const {
-  auto work = [pin](Connection& conn) { return count_history_rows(conn, pin_condition(pin)); };
+ClipDbResult<UpdatedAtMap> ClipDatabase::read_updated_at(std::vector<std::string> ids) const {
+  dedup_strings(ids);
+  if (ids.empty()) return frame::ready(UpdatedAtMap{});
+  auto work = [ids = std::move(ids)](Connection& conn) -> std::expected<UpdatedAtMap, QueryError> {
+    auto pairs = VELMARIN_TRY(read_clip_updated_at(conn, ids));
+    return UpdatedAtMap(std::make_move_iterator(pairs.begin()),
+                        std::make_move_iterator(pairs.end()));
+  };
+  return frame::read(db_, std::move(work));
+}
+
+ClipDbResult<SyncIntentMap> ClipDatabase::read_sync_intents(std::vector<std::string> ids) const {
+  dedup_strings(ids);
+  if (ids.empty()) return frame::ready(SyncIntentMap{});
+  auto work = [ids = std::move(ids)](Connection& conn) -> std::expected<SyncIntentMap, QueryError> {
+    auto pairs = VELMARIN_TRY(db::read_sync_intents(conn, ids));
+    return SyncIntentMap(std::make_move_iterator(pairs.begin()),
+                         std::make_move_iterator(pairs.end()));
+  };
+  return frame::read(db_, std::move(work));
+}
+
+ClipDbResult<std::vector<std::string>> ClipDatabase::list_ids_without_preview_type(
+    std::string type, std::int64_t limit, std::int64_t offset) const {
+  auto work = [type = std::move(type), limit, offset](Connection& conn) {
+    return ids_without_preview_type(conn, type, limit, offset);
+  };
   return frame::read(db_, std::move(work));
 }
 
@@ -73,6 +108,11 @@ ClipDbResult<std::optional<std::int64_t>> ClipDatabase::read_retention_last_exec
     auto row = VELMARIN_TRY(db::read_retention_last_executed(conn));
     return row ? *row : std::nullopt;
   };
+  return frame::read(db_, std::move(work));
+}
+
+ClipDbResult<std::optional<RetentionPolicyRow>> ClipDatabase::read_retention_policy() const {
+  auto work = [](Connection& conn) { return db::read_retention_policy(conn); };
   return frame::read(db_, std::move(work));
 }
 

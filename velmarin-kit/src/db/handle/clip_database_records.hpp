@@ -14,6 +14,7 @@
 #include "velmarin-kit/src/db/statements/clip_source.hpp"
 #include "velmarin-kit/src/db/statements/history_filters.hpp"
 #include "velmarin-kit/src/db/statements/history_index.hpp"
+#include "velmarin-kit/src/db/statements/history_reads.hpp"
 
 namespace velmarin::kit::db {
 
@@ -21,6 +22,10 @@ namespace velmarin::kit::db {
 enum class SaveOutcome : std::uint8_t { Unchanged = 0, Updated = 2, Created = 3 };
 
 SaveOutcome save_outcome(RowWriteOutcome outcome);
+
+// The sync intent a save records, from the sync choice of the caller's save options: none, or
+// one of the first two choices, gives 1 (managed); any later choice gives 0 (local only).
+std::uint8_t sync_intent_for_choice(std::optional<std::uint8_t> choice);
 
 struct SaveResult {
   SaveOutcome outcome = SaveOutcome::Unchanged;
@@ -70,6 +75,42 @@ struct HistoryPageQuery {
   std::optional<std::string> source_device_id;
   std::optional<std::string> source_sender_id;
   std::uint64_t limit = 0;
+  PinFilter pinned = PinFilter::Any;
+};
+
+// The bound of a clip id listing: the first n clips, or every clip updated before a time.
+using ClipIdWindow = ClipWindow;
+
+// The filter of the search feed's read of an id set. Empty kind and preview-type lists
+// restrict nothing; a source id matches exactly (never NULL).
+struct QueryPageFilter {
+  std::vector<std::string> ids;
+  std::optional<TimeRange> time_range;  // from inclusive, to exclusive
+  std::vector<std::string> preview_types;
+  std::vector<std::string> kinds;
+  PinFilter pin = PinFilter::Any;
+  std::optional<std::string> source_app_id;
+  std::optional<std::string> source_site_id;
+  std::optional<std::string> source_device_id;
+  std::optional<std::string> source_sender_id;
+};
+
+// The filter of the reads scoped by the allow-list. `ids`, when present, is the allow-list
+// (present and empty admits nothing); empty kind and preview-type lists restrict nothing.
+// `no_source` keeps entries without a source application and sets `source_app_id` aside, in
+// the reads that take it (the storage page, its totals, the unaccounted count, the delete
+// selection).
+struct HistoryIndexFilter {
+  std::optional<TimeRange> time_range;       // updated_at, from inclusive, to exclusive
+  std::optional<SizeRange> byte_size_range;  // min inclusive, max exclusive
+  std::vector<std::string> preview_types;
+  std::vector<std::string> types;
+  std::optional<std::vector<std::string>> ids;
+  std::optional<std::string> source_app_id;
+  std::optional<std::string> source_site_id;
+  std::optional<std::string> source_device_id;
+  std::optional<std::string> source_sender_id;
+  bool no_source = false;
   PinFilter pinned = PinFilter::Any;
 };
 

@@ -42,11 +42,8 @@ ClipDbResult<TombstoneSet> ClipDatabase::import_tombstone_check(
   return read_live(db_, clock_, std::move(ids), &live_tombstones);
 }
 
-ClipDbResult<void> ClipDatabase::confirm_tombstones(std::string id) const {
-  auto work = [id = std::move(id)](Connection& conn) -> std::expected<void, QueryError> {
-    VELMARIN_TRY(confirm_tombstone(conn, id));
-    return {};
-  };
+ClipDbResult<std::int64_t> ClipDatabase::confirm_tombstones(std::string id) const {
+  auto work = [id = std::move(id)](Connection& conn) { return confirm_tombstone(conn, id); };
   return frame::write(db_, std::move(work));
 }
 

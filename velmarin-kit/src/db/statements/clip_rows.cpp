@@ -166,6 +166,15 @@ std::expected<std::vector<ClipHistoryRow>, QueryError> list_clip_page(Connection
   return sql::fetch_all<ClipHistoryRow>(conn, sel.render());
 }
 
+std::expected<std::vector<ClipHistoryRow>, QueryError> list_all_clip_rows(Connection& conn,
+                                                                          bool ascending) {
+  return sql::fetch_all<ClipHistoryRow>(
+      conn, sql::select(kJoinedColumns)
+                .from(clips_with_history())
+                .order_by({ascending ? sql::asc(hi::updated_at) : sql::desc(hi::updated_at)})
+                .render());
+}
+
 std::expected<std::int64_t, QueryError> count_clips(Connection& conn, PinFilter pin) {
   return sql::fetch_one<std::int64_t>(
       conn,

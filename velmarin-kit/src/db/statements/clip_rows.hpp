@@ -96,5 +96,8 @@ struct ClipPageRequest {
 std::expected<std::vector<ClipHistoryRow>, QueryError> list_clip_page(Connection& conn,
                                                                       const ClipPageRequest& req);
 std::expected<std::int64_t, QueryError> count_clips(Connection& conn, PinFilter pin);
+// Every clip with its history times in update-time order, without a limit.
+std::expected<std::vector<ClipHistoryRow>, QueryError> list_all_clip_rows(Connection& conn,
+                                                                          bool ascending);
 
 }  // namespace velmarin::kit::db

@@ -330,13 +330,13 @@ std::expected<std::optional<std::string>, QueryError> pinned_clip_at(Connection&
                 .render());
 }
 
-std::expected<std::vector<RetentionScanRow>, QueryError> retention_scan(Connection& conn,
+std::expected<std::vector<RetentionCandidateRow>, QueryError> retention_scan(Connection& conn,
                                                                         bool include_pinned) {
   sql::Select sel = sql::select({hi::id, hi::byte_size, hi::pinned_at, hi::updated_at})
                       .from(hi::table)
                       .where(sql::eq(hi::type, sql::text(kClip)));
   if (!include_pinned) sel.where(sql::is_null(hi::pinned_at));
-  return sql::fetch_all<RetentionScanRow>(conn, sel.order_by({sql::desc(hi::updated_at)}).render());
+  return sql::fetch_all<RetentionCandidateRow>(conn, sel.order_by({sql::desc(hi::updated_at)}).render());
 }
 
 }  // namespace velmarin::kit::db

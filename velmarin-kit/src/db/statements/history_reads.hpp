@@ -122,20 +122,20 @@ std::expected<std::optional<std::string>, QueryError> pinned_clip_at(Connection&
                                                                      std::int64_t position,
                                                                      bool ascending);
 
-struct RetentionScanRow {
+struct RetentionCandidateRow {
   std::string id;
   std::int64_t byte_size = 0;
   std::optional<std::int64_t> pinned_at;
   std::int64_t updated_at = 0;
 
   static constexpr auto fields() {
-    using R = RetentionScanRow;
+    using R = RetentionCandidateRow;
     return std::tuple{&R::id, &R::byte_size, &R::pinned_at, &R::updated_at};
   }
-  friend bool operator==(const RetentionScanRow&, const RetentionScanRow&) = default;
+  friend bool operator==(const RetentionCandidateRow&, const RetentionCandidateRow&) = default;
 };
 // Every clip, newest first; pinned ones left out when `include_pinned` is false.
-std::expected<std::vector<RetentionScanRow>, QueryError> retention_scan(Connection& conn,
+std::expected<std::vector<RetentionCandidateRow>, QueryError> retention_scan(Connection& conn,
                                                                         bool include_pinned);
 
 }  // namespace velmarin::kit::db

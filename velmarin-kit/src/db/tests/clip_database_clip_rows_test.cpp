@@ -217,5 +217,86 @@ TEST_F(ClipRowsTest, DeleteHistoryRowsLeavesTombstonesAlone) {
   EXPECT_EQ(text("SELECT deleted_at || '|' || cloud_confirmed FROM tombstones"), "1|1");
 }
 
+TEST_F(ClipRowsTest, SyncIntentFollowsTheSaveOptionsChoice) {
+  EXPECT_EQ(sync_intent_for_choice(std::nullopt), 1);
+  EXPECT_EQ(sync_intent_for_choice(0), 1);
+  EXPECT_EQ(sync_intent_for_choice(1), 1);
+  EXPECT_EQ(sync_intent_for_choice(2), 0);
+  EXPECT_EQ(sync_intent_for_choice(255), 0);
+}
+
+// Saving again changes neither the times nor the size, keeps the pin, a managed intent and
+// the source columns the save leaves out, and takes the rest from the new save.
+TEST_F(ClipRowsTest, UnchangedSaveStillRewritesTheEntrysOtherColumns) {
+  auto first = capture("c", 1000);
+  first.source_ids.site = "s1";
+  first.sync_intent = 1;
+  ok(clips->save_clip_rows(first));
+  sql("UPDATE history_index SET pinned_at = 9");
+  auto again = capture("c", 1000);
+  again.preview_type = "image";
+  again.source_ids.app = "app";
+  again.byte_size = 5;
+  EXPECT_EQ(ok(clips->save_clip_rows(again)), (SaveResult{SaveOutcome::Unchanged, 1000}));
+  EXPECT_EQ(entry_of("c"), "clip|1000|1000|9|image|100|1");
+  EXPECT_EQ(text("SELECT source_site_id || '|' || source_app_id FROM history_index"), "s1|app");
+}
+
+TEST_F(ClipRowsTest, DeleteOneClipLeavesATombstoneOfItsEntrysKind) {
+  ok(clips->save_clip_rows(capture("c", 1000)));
+  entry("t", "template", 5);
+  sql("INSERT INTO clips (id, change_time, change_count, item_ids) VALUES ('bare', 1, 1, '')");
+  const std::string now = std::to_string(clock->unix_millis());
+  for (const char* id : {"c", "t", "bare", "never"}) ok(clips->delete_clip_row(id));
+  EXPECT_EQ(count("clips"), 0);
+  EXPECT_EQ(count("history_index"), 0);
+  EXPECT_EQ(text("SELECT group_concat(id || ':' || kind || ':' || cloud_confirmed, ' ') FROM "
+                 "(SELECT * FROM tombstones ORDER BY id)"),
+            "bare:clip:0 c:clip:0 never:clip:0 t:template:0");
+  EXPECT_GE(text("SELECT min(deleted_at) FROM tombstones"), now);
+}
+
+TEST_F(ClipRowsTest, DanglingRowGoesWithoutATombstone) {
+  ok(clips->save_clip_rows(capture("c", 1000)));
+  ok(clips->remove_dangling_row("c"));
+  ok(clips->remove_dangling_row("never"));
+  EXPECT_EQ(count("clips"), 0);
+  EXPECT_EQ(count("history_index"), 0);
+  EXPECT_EQ(count("tombstones"), 0);
+}
+
+// A failed entry removal fails the single deletions too, and nothing of them stays.
+TEST_F(ClipRowsTest, FailedEntryRemovalRollsTheSingleDeletionsBack) {
+  ok(clips->save_clip_rows(capture("c", 1000)));
+  sql("CREATE TRIGGER refuse_entry_delete BEFORE DELETE ON history_index "
+      "BEGIN SELECT RAISE(ABORT, 'entry removal refused'); END");
+  EXPECT_EQ(err(clips->delete_clip_row("c")), "Database: Query: entry removal refused");
+  EXPECT_EQ(err(clips->remove_dangling_row("c")), "Database: Query: entry removal refused");
+  EXPECT_EQ(count("tombstones"), 0);
+  EXPECT_EQ(count("clips"), 1);
+  EXPECT_EQ(count("history_index"), 1);
+}
+
+TEST_F(ClipRowsTest, ClearingTheHistoryKeepsDocumentsAndTemplates) {
+  ok(clips->save_clip_rows(capture("c1", 1000)));
+  ok(clips->save_clip_rows(capture("c2", 1000)));
+  entry("d", "doc", 5);
+  entry("t", "template", 5);
+  sql("INSERT INTO clips (id, change_time, change_count, item_ids) VALUES ('bare', 1, 1, '')");
+  EXPECT_EQ(ok(clips->delete_all_clips()), 2);
+  EXPECT_EQ(count("clips"), 0);
+  EXPECT_EQ(text("SELECT group_concat(id, ',') FROM (SELECT id FROM history_index ORDER BY id)"),
+            "d,t");
+  EXPECT_EQ(count("tombstones"), 0);
+}
+
+TEST_F(ClipRowsTest, PromotionRaisesTheIntentOnly) {
+  ok(clips->save_clip_rows(capture("c", 1000)));
+  ok(clips->set_sync_intent_managed("c"));
+  ok(clips->set_sync_intent_managed("never"));
+  EXPECT_EQ(entry_of("c"), "clip|1000|1000|-|text|100|1");
+  EXPECT_EQ(count("history_index"), 1);
+}
+
 }  // namespace
 }  // namespace velmarin::kit::db

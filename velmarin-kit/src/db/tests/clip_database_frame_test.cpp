@@ -130,6 +130,12 @@ TEST_F(FrameTest, EmptyIdListsAreAnsweredWithoutAConnection) {
   page.ids = std::vector<std::string>{};
   page.limit = 10;
   EXPECT_TRUE(ok(fresh->read_history_page(std::move(page))).empty());
+  EXPECT_EQ(ok(fresh->byte_size_sum({})), 0u);
+  EXPECT_TRUE(ok(fresh->read_updated_at({})).empty());
+  EXPECT_TRUE(ok(fresh->read_sync_intents({})).empty());
+  EXPECT_TRUE(ok(fresh->read_tombstones({})).empty());
+  EXPECT_TRUE(ok(fresh->query_page(QueryPageFilter{})).empty());
+  EXPECT_EQ(ok(fresh->set_preview_type({})), 0);
   EXPECT_EQ(fresh->database().connection_count(), 0u);
 }
 
@@ -141,7 +147,7 @@ TEST_F(FrameTest, ThrowingWorkFailsWithPanicAndTheHandleStaysUsable) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().to_string(), "Database: Interact: Panic");
   EXPECT_EQ(ok(clips->mark_reindex_dirty("a")), 1u);
-  EXPECT_EQ(ok(clips->count_by_pin(PinFilter::Any)), 0);
+  EXPECT_EQ(ok(clips->count_entries(std::nullopt)), 0);
 }
 
 TEST_F(FrameTest, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas) {
@@ -153,7 +159,7 @@ TEST_F(FrameTest, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas) {
   if (!opened) {
     failure = opened.error().to_string();
   } else {
-    failure = err(opened->count_by_pin(PinFilter::Any));
+    failure = err(opened->count_entries(std::nullopt));
   }
   EXPECT_NE(failure.find("file is not a database"), std::string::npos) << failure;
   EXPECT_EQ(database::testing::file_bytes(bad), junk);
@@ -169,7 +175,7 @@ TEST_F(FrameTest, ADatabaseOfANewerSchemaGivesErrorsAndIsLeftAsItWas) {
   auto reopened = ClipDatabase::open(path("clips.db"), options());
   ASSERT_TRUE(reopened) << reopened.error().to_string();
   for (const std::string& failure :
-       {err(reopened->count_by_pin(PinFilter::Pinned)), err(reopened->get_clip("a")),
+       {err(reopened->count_pinned()), err(reopened->get_clip("a")),
         err(reopened->read_pinned_at_many({"a", "b"}))}) {
     EXPECT_TRUE(failure.starts_with("Database: Query: no such column")) << failure;
   }

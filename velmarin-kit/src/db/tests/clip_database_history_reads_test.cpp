@@ -85,17 +85,17 @@ TEST_F(HistoryReadsTest, ClipRowNeedsBothTheRowAndTheEntry) {
 }
 
 TEST_F(HistoryReadsTest, CountsByTypeAndPin) {
-  EXPECT_EQ(ok(clips->count_by_type(std::nullopt)), 0);
+  EXPECT_EQ(ok(clips->count_entries(std::nullopt)), 0);
   entry("c1", "clip", 1, 5);
   entry("c2", "clip", 2);
   entry("d1", "doc", 3);
   entry("t1", "template", 4);
-  EXPECT_EQ(ok(clips->count_by_type("template")), 1);
-  EXPECT_EQ(ok(clips->count_by_type("clip")), 2);
-  EXPECT_EQ(ok(clips->count_by_type(std::nullopt)), 4);
-  EXPECT_EQ(ok(clips->count_by_pin(PinFilter::Pinned)), 1);
-  EXPECT_EQ(ok(clips->count_by_pin(PinFilter::Unpinned)), 3);
-  EXPECT_EQ(ok(clips->count_by_pin(PinFilter::Any)), 4);
+  EXPECT_EQ(ok(clips->count_entries("template")), 1);
+  EXPECT_EQ(ok(clips->count_entries("clip")), 2);
+  EXPECT_EQ(ok(clips->count_entries(std::nullopt)), 4);
+  EXPECT_EQ(ok(clips->count_pinned()), 1);
+  // Kinds compare exactly.
+  EXPECT_EQ(ok(clips->count_entries("Clip")), 0);
 }
 
 TEST_F(HistoryReadsTest, RetentionStampAndDueDecision) {

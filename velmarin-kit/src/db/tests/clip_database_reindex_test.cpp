@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "velmarin-kit/src/db/testing/clip_database_fixture.hpp"
 
 namespace velmarin::kit::db {
@@ -54,6 +56,34 @@ TEST_F(ReindexMarksTest, RetentionStampWritesOnlyTheExistingRow) {
   EXPECT_EQ(text("SELECT policy_json || '|' || last_executed_at || '|' || updated_at "
                  "FROM retention_policy"),
             "{\"days\":3}|456|9");
+}
+
+using PinsTest = testing::ClipDatabaseTest;
+
+TEST_F(PinsTest, PinAndUnpinCountTheRowsTheyTouch) {
+  entry("a", "clip", 1);
+  EXPECT_EQ(ok(clips->set_pinned_at("a", 1700000000000)), 1);
+  EXPECT_EQ(text("SELECT pinned_at FROM history_index"), "1700000000000");
+  EXPECT_EQ(ok(clips->set_pinned_at("nobody", 5)), 0);
+  EXPECT_EQ(ok(clips->clear_pinned_at("a")), 1);
+  // Unpinning an unpinned entry still counts it.
+  EXPECT_EQ(ok(clips->clear_pinned_at("a")), 1);
+  EXPECT_EQ(text("SELECT coalesce(pinned_at, 'NULL') FROM history_index"), "NULL");
+}
+
+TEST_F(PinsTest, PreviewTypesAreOneBatch) {
+  entry("a", "clip", 1);
+  entry("b", "clip", 1);
+  EXPECT_EQ(ok(clips->set_preview_type({{"a", "image"}, {"nobody", "url"}, {"b", "code"}})), 2);
+  EXPECT_EQ(text("SELECT group_concat(preview_type, ',') FROM (SELECT preview_type FROM "
+                 "history_index ORDER BY id)"),
+            "image,code");
+
+  // The second update fails: the first one does not stay.
+  sql("CREATE TRIGGER refuse_b BEFORE UPDATE OF preview_type ON history_index WHEN OLD.id = 'b' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_EQ(err(clips->set_preview_type({{"a", "url"}, {"b", "url"}})), "Database: Query: refused");
+  EXPECT_EQ(text("SELECT preview_type FROM history_index WHERE id = 'a'"), "image");
 }
 
 }  // namespace

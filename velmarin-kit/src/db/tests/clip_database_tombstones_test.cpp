@@ -84,9 +84,9 @@ TEST_F(TombstonesTest, AFailureInALaterChunkLeavesNoPartialAnswer) {
 
 TEST_F(TombstonesTest, ConfirmMarksOnlyAnExistingTombstone) {
   tombstone("a", "doc", 42, false);
-  ok(clips->confirm_tombstones("a"));
-  ok(clips->confirm_tombstones("a"));
-  ok(clips->confirm_tombstones("nobody"));
+  EXPECT_EQ(ok(clips->confirm_tombstones("a")), 1);
+  EXPECT_EQ(ok(clips->confirm_tombstones("a")), 1);
+  EXPECT_EQ(ok(clips->confirm_tombstones("nobody")), 0);
   EXPECT_EQ(count("tombstones"), 1);
   EXPECT_EQ(text("SELECT kind || '|' || deleted_at || '|' || cloud_confirmed FROM tombstones"),
             "doc|42|1");

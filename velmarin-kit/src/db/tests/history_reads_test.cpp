@@ -1,4 +1,5 @@
 #include "velmarin-kit/src/db/statements/history_reads.hpp"
+#include "velmarin-kit/src/db/statements/clip_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,49 @@ TEST_F(ClipsDb, BackfillScansPageInIdOrder) {
   EXPECT_EQ(std::get<0>(all_sizes(*conn_).value().front()), "c1");
   EXPECT_EQ(ids_of_type(*conn_, "doc").value(), Lines{"d1"});
   EXPECT_TRUE(source_apps_in_use(*conn_).value().empty());
+}
+
+TEST_F(ClipsDb, QueryPageConditionNestsEveryFilterInOrder) {
+  history("a", "clip", 10, 1,
+          ", pinned_at, preview_type, source_app_id, source_site_id, source_device_id, "
+          "source_sender_id",
+          ", 1, 'image', 'app', 'site', 'dev', 'snd'");
+  HistoryRowFilter f;
+  f.ids = std::vector<std::string>{"a", "b"};
+  f.preview_types = std::vector<std::string>{"image"};
+  f.types = std::vector<std::string>{"clip"};
+  f.pin = PinFilter::Pinned;
+  f.time_range = TimeRange{10, 11};
+  f.source_app_id = "app";
+  f.source_site_id = "site";
+  f.source_device_id = "dev";
+  f.source_sender_id = "snd";
+  trace();
+  EXPECT_EQ(ids_of(query_page_rows(*conn_, f).value()), Lines{"a"});
+  EXPECT_EQ(
+      traced("SELECT"),
+      Lines{std::string("SELECT ") + kAll +
+            " FROM `history_index` WHERE ((((((((((`history_index`.`id` IN (?, ?)) AND "
+            "(`history_index`.`preview_type` IN (?))) AND (`history_index`.`type` IN (?))) AND "
+            "(`history_index`.`pinned_at` IS NOT NULL)) AND (`history_index`.`updated_at` >= ?)) "
+            "AND (`history_index`.`updated_at` < ?)) AND (`history_index`.`source_app_id` = ?)) "
+            "AND (`history_index`.`source_site_id` = ?)) AND (`history_index`.`source_device_id` "
+            "= ?)) AND (`history_index`.`source_sender_id` = ?))"});
+}
+
+TEST_F(ClipsDb, ClipRowListingsJoinBothTables) {
+  constexpr const char* kClipRow =
+      "SELECT `clips`.`id`, `clips`.`change_time`, `clips`.`change_count`, `clips`.`item_ids`, "
+      "`clips`.`source_language`, `history_index`.`created_at`, `history_index`.`updated_at` "
+      "FROM (`clips` INNER JOIN `history_index` ON (`history_index`.`id` = `clips`.`id`))";
+  trace();
+  ASSERT_TRUE(list_all_clip_rows(*conn_, true));
+  ASSERT_TRUE(list_clip_page(*conn_, ClipPageRequest{PinFilter::Unpinned, false, 10, 2}));
+  EXPECT_EQ(traced("SELECT"),
+            (Lines{std::string(kClipRow) + " ORDER BY `history_index`.`updated_at` ASC",
+                   std::string(kClipRow) +
+                       " WHERE (`history_index`.`pinned_at` IS NULL) ORDER BY "
+                       "`history_index`.`updated_at` DESC LIMIT ? OFFSET ?"}));
 }
 
 }  // namespace
