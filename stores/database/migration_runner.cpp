@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/debug_form.hpp"
 #include "base/log.hpp"
 #include "stores/database/database.hpp"
 
@@ -103,7 +104,7 @@ std::expected<std::vector<std::string>, DatabaseError::Migration> apply_pending(
     if (auto done = apply_entry(conn, *entry, version); !done) {
       QueryError cause = std::move(done).error();
       return std::unexpected(DatabaseError::Migration{
-          fmt::format("Failed to run {} with: {}", version, cause.to_string()), cause});
+          fmt::format("Failed to run {} with: {}", entry->name, cause.to_string()), cause});
     }
     applied.push_back(version);
   }
@@ -163,8 +164,13 @@ boost::asio::awaitable<Database::VoidResult> Database::apply_migrations_in(Datab
   if (!*outcome) co_return std::unexpected(DatabaseError(std::move(*outcome).error()));
   const auto& applied = **outcome;
   if (!applied.empty()) {
+    // Each version in the form its type prints in: Version("20240110113947").
+    std::vector<std::string> printed;
+    for (const auto& version : applied) {
+      printed.push_back(base::debug::Tuple(base::debug::Style::Plain, "Version").item(version).finish());
+    }
     base::log::write(base::log::Level::Info, "database",
-                     fmt::format("Applied migrations: [{}]", fmt::join(applied, ", ")));
+                     fmt::format("Applied migrations: [{}]", fmt::join(printed, ", ")));
   }
   co_return VoidResult{};
 }

@@ -64,7 +64,7 @@ TEST_F(MigrationTest, NewFileRunsEveryEntryInVersionOrderAndLogsThemOnce) {
   auto first = run(open_ok(p).run_migrations(kOutOfOrder));
   EXPECT_EQ(text_of(first), "ok");
   EXPECT_EQ(applied_records(capture),
-            std::vector<std::string>{"Applied migrations: [20240101000000, 20240301000000]"});
+            std::vector<std::string>{R"(Applied migrations: [Version("20240101000000"), Version("20240301000000")])"});
   EXPECT_EQ(recorded_versions(p), "20240101000000,20240301000000");
   RawDb raw(p);
   EXPECT_EQ(raw.text("SELECT sql FROM sqlite_master WHERE name = '__rivet_schema_migrations'"),
@@ -92,7 +92,7 @@ TEST_F(MigrationTest, FailingEntryIsRolledBackAndTheNextRunStartsThere) {
   log::Capture capture;
   auto failed = run(open_ok(p).run_migrations(broken));
   EXPECT_EQ(text_of(failed),
-            "Migration: Failed to run 20240103000000 with: no such table: missing");
+            "Migration: Failed to run 2024-01-03-000000_c with: no such table: missing");
   EXPECT_EQ(tables(p), "a,b");
   EXPECT_EQ(recorded_versions(p), "20240101000000,20240102000000");
   EXPECT_TRUE(applied_records(capture).empty());
@@ -105,7 +105,7 @@ TEST_F(MigrationTest, FailingEntryIsRolledBackAndTheNextRunStartsThere) {
   EXPECT_EQ(tables(p), "a,b,c,d,e");
   EXPECT_EQ(applied_records(capture),
             std::vector<std::string>{
-                "Applied migrations: [20240103000000, 20240104000000, 20240105000000]"});
+                R"(Applied migrations: [Version("20240103000000"), Version("20240104000000"), Version("20240105000000")])"});
 }
 
 TEST_F(MigrationTest, OneVersionRunsOnceWhicheverEntryCarriesIt) {
@@ -177,7 +177,7 @@ TEST_F(MigrationTest, FailingRegisteredListStopsTheWorkAndIsTriedAgainNextTime) 
     return {};
   };
   auto first = run(db.read(work));
-  EXPECT_EQ(text_of(first), "Migration: Failed to run 20240101000000 with: no such table: base");
+  EXPECT_EQ(text_of(first), "Migration: Failed to run 2024-01-01-000000_fill with: no such table: base");
   EXPECT_EQ(*calls, 0);
   ASSERT_EQ(RawDb(p).exec("CREATE TABLE base(x)"), SQLITE_OK);
   EXPECT_EQ(text_of(run(db.write(work))), "ok");
