@@ -26,6 +26,8 @@ packages=(
   libbenchmark-dev
   librust-blake3-dev
   libre2-dev
+  libstb-dev
+  libpng-dev
 )
 
 sqlite_pkg="better-sqlite3@13.2.0"

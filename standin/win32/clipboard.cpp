@@ -168,6 +168,7 @@ BOOL OpenClipboard(HWND window) {
 BOOL CloseClipboard() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
+  ++s.counts[GetCurrentThreadId()].close_calls;
   if (injected(s, Api::CloseClipboard)) return FALSE;
   if (not_open_by_caller(s)) return FALSE;
   s.holder = 0;

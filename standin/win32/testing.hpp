@@ -87,6 +87,7 @@ struct ThreadCounts {
   std::uint64_t opens = 0;        // successful OpenClipboard calls
   std::uint64_t refused_opens = 0;
   std::uint64_t closes = 0;       // CloseClipboard calls that released the clipboard
+  std::uint64_t close_calls = 0;  // every CloseClipboard call, failed ones included
 };
 std::vector<ThreadCounts> thread_counts();
 ThreadCounts counts_of(DWORD thread_id);
