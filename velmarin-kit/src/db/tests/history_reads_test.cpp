@@ -1,4 +1,6 @@
 #include "velmarin-kit/src/db/statements/history_reads.hpp"
+#include "stores/sql/sql.hpp"
+#include "velmarin-kit/src/db/statements/allow_list.hpp"
 #include "velmarin-kit/src/db/statements/clip_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -322,6 +324,53 @@ TEST_F(ClipsDb, ClipRowListingsJoinBothTables) {
                    std::string(kClipRow) +
                        " WHERE (`history_index`.`pinned_at` IS NULL) ORDER BY "
                        "`history_index`.`updated_at` DESC LIMIT ? OFFSET ?"}));
+}
+
+// Paging by (updated_at, id): rows that share the cursor's time are neither skipped nor
+// repeated, ids comparing as texts.
+TEST_F(ClipsDb, KeysetCursorKeepsStrictlyLaterOrEarlierRows) {
+  for (const auto& [id, at] : std::vector<std::pair<std::string, std::int64_t>>{
+           {"a", 100}, {"b", 100}, {"c", 100}, {"a1", 101}, {"z", 99}}) {
+    history(id, "clip", at);
+  }
+  const auto read = [&](bool descending) {
+    return ids_of(sql::fetch_all<HistoryIndexRow>(
+                      *conn_, sql::select(hi::all)
+                                  .from(hi::table)
+                                  .where(history_keyset_cursor({100, "b"}, descending))
+                                  .order_by({sql::asc(hi::updated_at), sql::asc(hi::id)})
+                                  .render())
+                      .value());
+  };
+  EXPECT_EQ(read(false), (Lines{"c", "a1"}));
+  EXPECT_EQ(read(true), (Lines{"z", "a"}));
+  trace();
+  read(false);
+  EXPECT_EQ(traced("SELECT").front(),
+            std::string("SELECT ") + kAll +
+                " FROM `history_index` WHERE ((`history_index`.`updated_at` > ?) OR "
+                "((`history_index`.`updated_at` = ?) AND (`history_index`.`id` > ?))) ORDER BY "
+                "`history_index`.`updated_at` ASC, `history_index`.`id` ASC");
+}
+
+// The allow-list join on its own: no WHERE, no ORDER BY, and nothing while the list is empty.
+TEST_F(ClipsDb, AllowListJoinWithoutConditionsReadsOnlyListedRows) {
+  history("a", "clip", 1);
+  history("b", "clip", 2);
+  const auto read = [&] {
+    return ids_of(sql::fetch_all<HistoryIndexRow>(
+                      *conn_, sql::select(hi::all).from(history_source(true)).render())
+                      .value());
+  };
+  ASSERT_TRUE(fill_history_allow_list(*conn_, Lines{}));
+  trace();
+  EXPECT_TRUE(read().empty());
+  EXPECT_EQ(traced("SELECT"),
+            Lines{std::string("SELECT ") + kAll +
+                  " FROM (`history_index` INNER JOIN `temp_history_whitelist` ON "
+                  "(`temp_history_whitelist`.`id` = `history_index`.`id`))"});
+  ASSERT_TRUE(fill_history_allow_list(*conn_, Lines{"b", "nobody"}));
+  EXPECT_EQ(read(), Lines{"b"});
 }
 
 }  // namespace
