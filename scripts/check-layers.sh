@@ -34,7 +34,7 @@ plugin/core              | 2 | base third_party
 clipboard/fs             | 2 | base
 clipboard/uti            | 3 | base clipboard/fs
 clipboard/clipboard_sys  | 4 | base third_party platform clipboard/fs clipboard/uti
-clipboard/clipboard      | 5 | base third_party platform clipboard/fs clipboard/uti
+clipboard/clipboard      | 5 | base third_party platform clipboard/fs clipboard/uti clipboard/clipboard_sys
 velmarin-kit/src/records     | 7 | base
 velmarin-kit/src/utils       | 7 | base
 velmarin-kit/src/sync        | 7 | base
