@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <expected>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -270,6 +271,12 @@ template <class T>
 std::pair<Sender<T>, Receiver<T>> channel(std::size_t capacity) {
   auto state = std::make_shared<detail::ChannelState<T>>(capacity == 0 ? 1 : capacity);
   return {Sender<T>(state), Receiver<T>(state)};
+}
+
+// A channel whose senders never wait: try_send fails only once the receiver is gone.
+template <class T>
+std::pair<Sender<T>, Receiver<T>> unbounded_channel() {
+  return channel<T>(std::numeric_limits<std::size_t>::max());
 }
 
 // One value, sent at most once. Dropping the sender unsent ends the receive with Closed.
