@@ -51,6 +51,7 @@ velmarin-kit/src/history     | 8 | base velmarin-kit/src/sync
 velmarin-kit/src/error       | 8 | base velmarin-kit/src/keychain velmarin-kit/src/db/error velmarin-kit/src/file/bundle velmarin-kit/src/file/pack velmarin-kit/src/search velmarin-kit/src/templates
 velmarin-kit/src/docs        | 8 | base velmarin-kit/src/records
 velmarin-kit/src/mcp_tokens  | 9 | base velmarin-kit/src/error velmarin-kit/src/keychain
+velmarin-kit/src/query       | 9 | base velmarin-kit/src/error
 velmarin-kit/src/db          | 9 | base third_party stores/database stores/sql velmarin-kit/src/docs
 app                      | 10 | base transfer velmarin-kit app
 bench                    | 12 | base third_party platform stores transfer text relay connectivity velmarin-kit app plugin
