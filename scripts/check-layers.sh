@@ -47,7 +47,7 @@ velmarin-kit/src/templates   | 7 | base
 velmarin-kit/src/db/error    | 7 | base stores/database
 velmarin-kit/src/quick_input | 7 | base text
 velmarin-kit/src/keychain    | 7 | base platform
-velmarin-kit/src/history     | 8 | base velmarin-kit/src/sync
+velmarin-kit/src/history     | 8 | base velmarin-kit/src/file/bundle velmarin-kit/src/sync
 velmarin-kit/src/error       | 8 | base velmarin-kit/src/keychain velmarin-kit/src/db/error velmarin-kit/src/file/bundle velmarin-kit/src/file/pack velmarin-kit/src/search velmarin-kit/src/templates
 velmarin-kit/src/docs        | 8 | base velmarin-kit/src/records
 velmarin-kit/src/mcp_tokens  | 9 | base velmarin-kit/src/error velmarin-kit/src/keychain
