@@ -15,7 +15,6 @@ base                     | 0 |
 base/record              | 1 | base
 base/testing             | 1 | base
 third_party              | 0 |
-cmake/pch                | 0 |
 platform                 | 1 | base standin
 standin                  | 1 | base platform
 stores/database          | 2 | base third_party

@@ -1,1 +1,0 @@
-// Gives the precompiled-header targets a source of their own.
