@@ -39,6 +39,7 @@ velmarin-kit/src/utils       | 7 | base
 velmarin-kit/src/sync        | 7 | base
 velmarin-kit/src/network     | 7 | base
 velmarin-kit/src/telemetry   | 7 | base
+velmarin-kit/src/content     | 7 | base
 velmarin-kit/src/file/bundle | 7 | base
 velmarin-kit/src/file/pack   | 7 | base velmarin-kit/src/file/bundle
 velmarin-kit/src/search      | 7 | base stores/database
@@ -52,6 +53,7 @@ velmarin-kit/src/docs        | 8 | base velmarin-kit/src/records
 velmarin-kit/src/mcp_tokens  | 9 | base velmarin-kit/src/error velmarin-kit/src/keychain
 velmarin-kit/src/query       | 9 | base velmarin-kit/src/error
 velmarin-kit/src/db          | 9 | base third_party stores/database stores/sql velmarin-kit/src/docs
+velmarin-kit/src/data_manager | 10 | base velmarin-kit/src/db
 app                      | 10 | base transfer velmarin-kit app
 bench                    | 12 | base third_party platform stores transfer text relay connectivity velmarin-kit app plugin
 '
