@@ -54,6 +54,8 @@ velmarin-kit/src/mcp_tokens  | 9 | base velmarin-kit/src/error velmarin-kit/src/
 velmarin-kit/src/query       | 9 | base velmarin-kit/src/error
 velmarin-kit/src/db          | 9 | base third_party stores/database stores/sql velmarin-kit/src/docs
 velmarin-kit/src/data_manager | 10 | base velmarin-kit/src/db
+velmarin-kit/src/services   | 8 | base velmarin-kit/src/search
+velmarin-kit/src/ffi        | 10 | base third_party clipboard velmarin-kit/src/error velmarin-kit/src/db velmarin-kit/src/docs velmarin-kit/src/services velmarin-kit/src/search velmarin-kit/src/sync velmarin-kit/src/templates
 app                      | 10 | base transfer velmarin-kit app
 bench                    | 12 | base third_party platform stores transfer text relay connectivity velmarin-kit app plugin
 '
