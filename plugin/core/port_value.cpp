@@ -1,6 +1,7 @@
 #include "plugin/core/port_value.hpp"
 
 #include "base/expected.hpp"
+#include "plugin/core/remote_task.hpp"
 
 namespace velmarin::plugin {
 namespace {
@@ -11,12 +12,6 @@ using E = PortValueError;
 constexpr HandleContext kInPlace{nullptr, false};
 
 const node::Enum* enum_of(const TypeNode& type) { return type.get_if<node::Enum>(); }
-
-std::optional<std::uint32_t> u32_of(const ContractValue& value) {
-  if (const auto* n = value.get_if<std::uint32_t>()) return *n;
-  if (const auto* o = value.get_if<cv::Option>(); o && o->inner) return u32_of(**o->inner);
-  return std::nullopt;
-}
 
 bool holds_value(const std::optional<Box<ContractValue>>& slot) {
   if (!slot) return false;
@@ -131,7 +126,7 @@ std::expected<RemoteStart, PortValueError> read_remote_start(const PortRef& star
       if (shape_hash(s->fields[i].type) != ticket_shape) return std::unexpected(E::WrongShape{});
       ticket = PortValue{std::move(**slot), ticket_shape};
     } else if (s->fields[i].name == "check_after_ms") {
-      check_after_ms = u32_of(**slot);
+      check_after_ms = remote_task::optional_u32(**slot);
     }
   }
   if (!ticket) return std::unexpected(E::MissingRequiredField{"ticket"});
