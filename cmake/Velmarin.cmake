@@ -3,7 +3,9 @@
 #   Sanitize        the test build: AddressSanitizer + UndefinedBehaviorSanitizer
 #   RelWithDebInfo  benchmarks and the run command
 
-set(_sanitize_flags "-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined")
+# No optimisation: most of a compile here is optimising and generating sanitized code, and
+# the tests run in seconds either way.
+set(_sanitize_flags "-O0 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined")
 set(CMAKE_C_FLAGS_SANITIZE "${_sanitize_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_SANITIZE "${_sanitize_flags}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "" FORCE)
@@ -35,8 +37,6 @@ else()
   set(VELMARIN_LIBRARY_KIND STATIC)
 endif()
 
-option(VELMARIN_PCH "Compile libraries and tests with the shared precompiled headers" ON)
-
 # velmarin_library(<target> SOURCES ... [DEPS ...])
 function(velmarin_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -44,10 +44,6 @@ function(velmarin_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   velmarin_warnings(${target})
-  if(VELMARIN_PCH)
-    target_link_libraries(${target} PRIVATE velmarin_pch_requirements)
-    target_precompile_headers(${target} REUSE_FROM velmarin_pch)
-  endif()
 endfunction()
 
 # velmarin_tests(<target> SOURCES ... [DEPS ...]): one GoogleTest executable per library.
@@ -58,9 +54,5 @@ function(velmarin_tests target)
   target_compile_definitions(${target} PRIVATE
     VELMARIN_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   velmarin_warnings(${target})
-  if(VELMARIN_PCH)
-    target_link_libraries(${target} PRIVATE velmarin_pch_requirements)
-    target_precompile_headers(${target} REUSE_FROM velmarin_test_pch)
-  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

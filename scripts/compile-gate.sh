@@ -9,9 +9,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
-# Needed for ccache to serve compiles that use a precompiled header (no source of ours
-# uses the date and time macros); the header itself is compiled in the same build.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 slots=${VELMARIN_COMPILE_SLOTS:-}
 if [ -z "$slots" ]; then
   cores=$(nproc)
