@@ -246,7 +246,7 @@ std::string RemoteTaskError::to_string() const {
                 "completes");
           },
       },
-      value_);
+      value());
 }
 
 std::expected<void, RemoteTaskRefusal> check_remote_tasks(

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "base/display_formatter.hpp"
+#include "base/error_holder.hpp"
 #include "plugin/core/contract.hpp"
 #include "plugin/core/contract_value.hpp"
 
@@ -42,8 +43,7 @@ std::optional<std::uint32_t> optional_u32(const ContractValue& value);
 
 }  // namespace remote_task
 
-class RemoteTaskError {
- public:
+struct RemoteTaskErrorCases {
   struct NotAFunction {
     RemoteTaskRole role;
     std::string entry;
@@ -86,17 +86,12 @@ class RemoteTaskError {
       std::variant<NotAFunction, NotInternal, NamedTwice, ClaimedElsewhere, InternalRemoteTask,
                    UndeclaredInternal, RequestMismatch, OptionsMismatch, ResponseMismatch,
                    TicketMismatch, TicketCarriesData, StreamedResponse>;
+};
 
-  template <class V>
-  requires(!std::is_same_v<std::remove_cvref_t<V>, RemoteTaskError> &&
-           std::is_constructible_v<Variant, V&&>) RemoteTaskError(V&& v)
-      : value_(std::forward<V>(v)) {}
-
-  const Variant& value() const noexcept { return value_; }
+class RemoteTaskError : public base::ErrorHolder<RemoteTaskErrorCases> {
+ public:
+  using ErrorHolder::ErrorHolder;
   std::string to_string() const;
-
- private:
-  Variant value_;
 };
 
 // What the rules need of a program's functions.
