@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/core/canonical_json.hpp"
+#include "plugin/core/function_contract.hpp"
 #include "plugin/core/pattern_cache.hpp"
 #include "plugin/core/tests/builders.hpp"
 #include "plugin/core/type_check.hpp"
@@ -146,6 +147,25 @@ TEST(ContractTest, EqualityIgnoresPatternCachesAndWithRequestRechecks) {
   auto other = a.with_request(port("public.json", TypeNode::list(text()))).value();
   EXPECT_EQ(other.req().type, TypeNode::list(text()));
   EXPECT_EQ(a.req().type.kind(), TypeKind::Struct);
+}
+
+TEST(FnInfoTest, DescriptionsFromContracts) {
+  FnInfo read =
+      FnInfo::from_two_ports("read", "Reads a file.", PortIr::for_uti("public.json").value(),
+                             PortIr::for_uti("public.utf8-plain-text").value());
+  EXPECT_EQ(read.contract.id(), "");
+  EXPECT_EQ(read.contract.version(), 1u);
+  EXPECT_EQ(read.contract.opts(), TypeNode(node::Unit{}));
+  EXPECT_EQ(read.contract.requirements(), RequirementsIr{});
+  EXPECT_EQ(read.input.uti, "public.json");
+  EXPECT_EQ(read.output.schema, Json({{"type", "string"}}));
+
+  auto list_request =
+      read.contract.with_request(port("public.json", TypeNode::list(text()))).value();
+  FnInfo derived = std::move(read).with_contract(std::move(list_request));
+  EXPECT_EQ(derived.name, "read");
+  EXPECT_EQ(derived.description, "Reads a file.");
+  EXPECT_EQ(derived.input.schema, Json({{"type", "array"}, {"items", {{"type", "string"}}}}));
 }
 
 }  // namespace
