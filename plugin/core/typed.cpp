@@ -745,6 +745,24 @@ Result<VariantHead> TypedSource::begin_enum() { return begin_enum_as("an enum");
 Result<VariantHead> TypedSource::begin_enum_as(std::string_view description) {
   if (!current_) return std::unexpected(misuse());
   Node& n = *current_;
+  // A newtype payload is a value of its declared type; a present option (its reader has taken
+  // the "some") is its inner value.
+  for (;;) {
+    if (n.kind == Node::Kind::Payload) {
+      if (const auto* s = std::get_if<shape::Newtype>(n.shape)) {
+        n = Node::bound(n.value, &s->inner, n.depth);
+        continue;
+      }
+    } else if (n.kind == Node::Kind::Bound && n.depth <= kTraversalLimit) {
+      const auto* decl = n.type->get_if<node::Option>();
+      auto* option = std::get_if<cv::Option>(&n.value->value());
+      if (decl && option && option->inner) {
+        n = Node::bound(&**option->inner, &*decl->inner, n.depth + 1);
+        continue;
+      }
+    }
+    break;
+  }
   switch (n.kind) {
     case Node::Kind::Bound: {
       if (n.depth > kTraversalLimit) {

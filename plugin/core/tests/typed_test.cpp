@@ -194,6 +194,28 @@ TEST(TypedDecodeTest, VariantsInTheirTagStyles) {
       R"({"t":"None"})");
 }
 
+TEST(TypedDecodeTest, EnumsInsidePayloadsAndOptions) {
+  // A code inside a present option, and a code that is a variant's newtype payload, both reach
+  // the enum reader.
+  const TypeNode codes = code_enum({unit_variant("Timeout")});
+  auto read = [](ContractValue v, const TypeNode& t, bool through_outer) {
+    ErrorCode out{};
+    typed::TypedSource source(std::move(v), t);
+    if (through_outer) {
+      auto head = source.begin_enum_as("enum Outer");
+      if (!head) return source.error_of(std::move(head.error())).to_string();
+    }
+    auto r = ErrorCodeVariant{}.read(source, out);
+    return r ? std::string(variant_name(out)) : source.error_of(std::move(r.error())).to_string();
+  };
+  EXPECT_EQ(read(variant(0, variant(0)), code_enum({newtype_variant("Wrapped", codes)}), true),
+            "Timeout");
+  EXPECT_EQ(read(cv::Option{boxed(variant(0))}, TypeNode::option(codes), false), "Timeout");
+  // A newtype around an enum is not an enum value.
+  EXPECT_EQ(read(cv::Newtype{boxed(variant(0))}, TypeNode::newtype(codes), false),
+            "invalid type: string \"Timeout\", expected enum ErrorCode");
+}
+
 TEST(TypedDecodeTest, UnreadItemsAreCounted) {
   const TypeNode bytes = node::Bytes{};
   auto r = typed::decode<std::pair<std::uint8_t, std::uint8_t>>(
