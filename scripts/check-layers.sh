@@ -31,7 +31,9 @@ plugin/plugin-llm        | 2 | base
 plugin/plugin-workflow-script-ts | 2 | base
 plugin/core              | 2 | base third_party
 clipboard/fs             | 2 | base
-clipboard/uti            | 3 | base clipboard/fs
+clipboard/color          | 2 | base
+clipboard/chromium-pickle | 2 | base
+clipboard/uti            | 3 | base clipboard/fs clipboard/color
 clipboard/clipboard_sys  | 4 | base third_party platform clipboard/fs clipboard/uti
 clipboard/clipboard      | 5 | base third_party platform clipboard/fs clipboard/uti clipboard/clipboard_sys
 velmarin-kit/src/records     | 7 | base
