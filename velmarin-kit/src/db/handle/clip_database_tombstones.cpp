@@ -20,13 +20,15 @@ using LiveRead = std::expected<std::vector<std::string>, QueryError> (*)(
 ClipDbResult<TombstoneSet> read_live(const database::Database& db,
                                      std::shared_ptr<base::AsyncClock> clock,
                                      std::vector<std::string> ids, LiveRead read) {
-  dedup_strings(ids);
   if (ids.empty()) return frame::ready(TombstoneSet{});
-  // Each run judges liveness at its own "now".
+  // Each run judges liveness at its own "now"; the reads drop repeated ids themselves.
   auto work = [ids = std::move(ids), clock = std::move(clock),
                read](Connection& conn) -> std::expected<TombstoneSet, QueryError> {
     auto live = VELMARIN_TRY(read(conn, ids, clock->unix_millis()));
-    return TombstoneSet(std::make_move_iterator(live.begin()), std::make_move_iterator(live.end()));
+    TombstoneSet set;
+    set.reserve(live.size());
+    for (std::string& id : live) set.insert(std::move(id));
+    return set;
   };
   return frame::read(db, std::move(work));
 }
