@@ -49,10 +49,15 @@ endfunction()
 # velmarin_tests(<target> SOURCES ... [DEPS ...]): one GoogleTest executable per library.
 function(velmarin_tests target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  # base/testing/fixtures.hpp: the one object that holds the path of the clone.
+  set(fixtures_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_fixtures.cpp")
+  file(CONFIGURE OUTPUT "${fixtures_source}" CONTENT [[
+#include "base/testing/fixtures.hpp"
+std::string velmarin::base::testing::fixtures_dir() { return "@CMAKE_CURRENT_SOURCE_DIR@/tests/fixtures"; }
+]] @ONLY)
+  add_executable(${target} ${ARG_SOURCES} "${fixtures_source}")
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE
-    VELMARIN_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   velmarin_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

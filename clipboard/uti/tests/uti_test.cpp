@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/fixtures.hpp"
 #include "clipboard/fs/file_system.hpp"
 
 namespace velmarin::clipboard {
 namespace {
 
 std::vector<std::string> fixture_lines(const std::string& name) {
-  std::ifstream in(std::string(VELMARIN_TEST_FIXTURES) + "/" + name);
+  std::ifstream in(base::testing::fixtures_dir() + "/" + name);
   std::vector<std::string> out;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) out.push_back(line);

@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 
+#include "base/testing/fixtures.hpp"
 #include "stores/sql/table.hpp"
 
 namespace velmarin::sql::tables {
@@ -187,7 +188,7 @@ struct SyncItemRow {
 
 // The CREATE statements of the sample tables.
 inline std::string sample_schema_sql() {
-  std::ifstream in(std::string(VELMARIN_TEST_FIXTURES) + "/stores.sql");
+  std::ifstream in(base::testing::fixtures_dir() + "/stores.sql");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
