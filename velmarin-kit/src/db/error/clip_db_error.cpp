@@ -1,24 +1,10 @@
 #include "velmarin-kit/src/db/error/clip_db_error.hpp"
 
-#include <array>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 
 namespace velmarin::kit::db {
 namespace {
-
-constexpr std::array<std::string_view, std::variant_size_v<ClipDbError::Variant>> kNames = {
-    "Database",
-    "Query",
-    "Count",
-    "InvalidClipSenderEmail",
-    "InvalidClipSenderPhone",
-    "InvalidClipSenderType",
-    "InvalidClipSenderId",
-    "InvalidClipAppRecord",
-    "InvalidClipItemType",
-    "Json"};
 
 // The text after "Name: ", or nothing for the variants that carry nothing.
 template <class V>
@@ -37,7 +23,7 @@ std::optional<std::string> detail_of(const V& v) {
 }  // namespace
 
 std::string ClipDbError::to_string() const {
-  std::string out(kNames[value().index()]);
+  std::string out(variant_name());
   if (auto detail = std::visit([](const auto& v) { return detail_of(v); }, value())) {
     out += ": ";
     out += *detail;

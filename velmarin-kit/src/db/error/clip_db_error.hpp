@@ -18,27 +18,41 @@ namespace velmarin::kit::db {
 // The cases of ClipDbError.
 struct ClipDbErrorCases {
   struct Database {
+    VELMARIN_CASE(Database);
     database::DatabaseError error;
   };
   struct QueryFailure {
+    // Shown as "Query: ...".
+    static constexpr std::string_view case_name = "Query";
     database::QueryError error;
   };
   struct Count {
+    VELMARIN_CASE(Count);
     std::string message;
   };
-  struct InvalidClipSenderEmail {};
-  struct InvalidClipSenderPhone {};
+  struct InvalidClipSenderEmail {
+    VELMARIN_CASE(InvalidClipSenderEmail);
+  };
+  struct InvalidClipSenderPhone {
+    VELMARIN_CASE(InvalidClipSenderPhone);
+  };
   struct InvalidClipSenderType {
+    VELMARIN_CASE(InvalidClipSenderType);
     std::int32_t value = 0;
   };
-  struct InvalidClipSenderId {};
+  struct InvalidClipSenderId {
+    VELMARIN_CASE(InvalidClipSenderId);
+  };
   struct InvalidClipAppRecord {
+    VELMARIN_CASE(InvalidClipAppRecord);
     std::string message;
   };
   struct InvalidClipItemType {
+    VELMARIN_CASE(InvalidClipItemType);
     std::int32_t value = 0;
   };
   struct Json {
+    VELMARIN_CASE(Json);
     std::string message;
   };
   using Variant = std::variant<Database, QueryFailure, Count, InvalidClipSenderEmail,
