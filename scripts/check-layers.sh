@@ -35,6 +35,7 @@ clipboard/color          | 2 | base
 clipboard/chromium-pickle | 2 | base
 clipboard/uti            | 3 | base clipboard/fs clipboard/color
 clipboard/clipboard_sys  | 4 | base third_party platform clipboard/fs clipboard/uti
+clipboard/fuzz           | 6 | base platform clipboard
 clipboard/clipboard      | 5 | base third_party platform clipboard/fs clipboard/uti clipboard/clipboard_sys
 velmarin-kit/src/records     | 7 | base
 velmarin-kit/src/utils       | 7 | base
@@ -59,7 +60,7 @@ velmarin-kit/src/data_manager | 10 | base velmarin-kit/src/db
 velmarin-kit/src/services   | 8 | base velmarin-kit/src/search
 velmarin-kit/src/ffi        | 10 | base third_party clipboard velmarin-kit/src/error velmarin-kit/src/db velmarin-kit/src/docs velmarin-kit/src/services velmarin-kit/src/search velmarin-kit/src/sync velmarin-kit/src/templates
 app                      | 10 | base transfer velmarin-kit app
-bench                    | 12 | base third_party platform stores transfer text relay connectivity velmarin-kit app plugin
+bench                    | 12 | base third_party platform clipboard stores transfer text relay connectivity velmarin-kit app plugin
 '
 
 declare -a folders layers allows

@@ -73,6 +73,11 @@ std::optional<std::string_view> CfHtml::fragment() const {
 }
 
 std::expected<CfHtml, HtmlParseError> parse_cf_html(std::string_view text) {
+  return parse_cf_html(std::string(text));
+}
+
+std::expected<CfHtml, HtmlParseError> parse_cf_html(std::string&& owned) {
+  const std::string_view text = owned;
   if (text.empty()) return std::unexpected(HtmlParseError::NoDataAvailable{});
   const Patterns& p = patterns();
   if (const RE2* bad = p.failed()) return std::unexpected(HtmlParseError::RegexError{bad->error()});
@@ -92,7 +97,7 @@ std::expected<CfHtml, HtmlParseError> parse_cf_html(std::string_view text) {
     *field = *value;
   }
   if (const auto url = first_capture(p.source_url, text)) out.source_url = std::string(*url);
-  out.text = std::string(text);
+  out.text = std::move(owned);
   return out;
 }
 
@@ -104,7 +109,7 @@ std::expected<std::string, ClipboardSysError> wrap_cf_html(std::string_view html
       "EndFragment:{:010}\r\n<html>\r\n<body>\r\n<!--StartFragment-->\r\n{}\r\n"
       "<!--EndFragment-->\r\n</body>\r\n</html>",
       105, length + 181, 143, length + 143, html);
-  if (auto checked = parse_cf_html(text); !checked) {
+  if (auto checked = parse_cf_html(std::string_view(text)); !checked) {
     return std::unexpected(ClipboardSysError::HtmlParse{checked.error()});
   }
   return text;

@@ -28,6 +28,8 @@ struct CfHtml {
 };
 
 std::expected<CfHtml, HtmlParseError> parse_cf_html(std::string_view text);
+// The same, keeping the text without copying it.
+std::expected<CfHtml, HtmlParseError> parse_cf_html(std::string&& text);
 
 // The CF_HTML text for an HTML fragment: a 105-byte header, the document head, the fragment
 // and the tail. Utf8 for bytes that are not UTF-8; HtmlParse if the text fails its own parse.

@@ -72,6 +72,7 @@ std::string debug_form(const Utf16Error&, d::Style style) {
 }
 
 std::optional<Utf8Error> Utf8Error::check(std::string_view s) {
+  if (base::is_valid_utf8(s)) return std::nullopt;
   const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
   std::size_t i = 0;
   while (i < s.size()) {

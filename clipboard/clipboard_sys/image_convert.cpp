@@ -59,9 +59,9 @@ std::expected<std::string, ClipboardSysError> registered_format_name_ansi(UINT f
 std::expected<CfHtml, ClipboardSysError> read_html_format(UINT format) {
   auto bytes = read_format_bytes(format);
   if (!bytes) return std::unexpected(bytes.error());
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  std::string text(bytes->begin(), bytes->end());
   if (const auto bad = Utf8Error::check(text)) return std::unexpected(ClipboardSysError::Utf8{*bad});
-  auto parsed = parse_cf_html(text);
+  auto parsed = parse_cf_html(std::move(text));
   if (!parsed) return std::unexpected(ClipboardSysError::HtmlParse{parsed.error()});
   return std::move(*parsed);
 }

@@ -180,14 +180,32 @@ std::optional<V> most_specific(const UtiRecord& record, const Pairs<V>& list) {
 
 constexpr color::Rgb kDefaultColor{0x66, 0x70, 0x85};
 
+// Every record's answer, worked out once: lookups then cost an index.
+struct Answers {
+  std::vector<TypeFamily> families;
+  std::vector<color::Rgb> colors;
+};
+
+const Answers& answers() {
+  static const Answers all = [] {
+    Answers a;
+    for (const auto& record : uti_records()) {
+      a.families.push_back(most_specific(record, family_list()).value_or(TypeFamily::fallback));
+      a.colors.push_back(most_specific(record, color_list()).value_or(kDefaultColor));
+    }
+    return a;
+  }();
+  return all;
+}
+
 }  // namespace
 
 TypeFamily type_family(const UtiRecord& record) {
-  return most_specific(record, family_list()).value_or(TypeFamily::fallback);
+  return answers().families[static_cast<std::size_t>(&record - uti_records().data())];
 }
 
 color::Rgb type_accent_color(const UtiRecord& record) {
-  return most_specific(record, color_list()).value_or(kDefaultColor);
+  return answers().colors[static_cast<std::size_t>(&record - uti_records().data())];
 }
 
 TypeFamily type_family_of(std::string_view type_id) {

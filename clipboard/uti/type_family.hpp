@@ -16,6 +16,7 @@ VELMARIN_ENUM(TypeFamily, std::uint8_t, fallback, folder, package, document, spr
               pdf, archive, image, video, audio, source_code, structured_data, font, executable, database,
               model3d, link, security);
 
+// `record` is one of the table's records (as lookup_uti answers them).
 TypeFamily type_family(const UtiRecord& record);
 color::Rgb type_accent_color(const UtiRecord& record);
 // For an id the table does not know: fallback and the default colour.
