@@ -30,6 +30,7 @@ text                     | 2 | base
 plugin/plugin-llm        | 2 | base
 plugin/plugin-workflow-script-ts | 2 | base
 plugin/core              | 2 | base third_party
+plugin/codec             | 3 | base plugin/core
 plugin/contracts         | 3 | base third_party plugin/core
 clipboard/fs             | 2 | base
 clipboard/color          | 2 | base
