@@ -9,15 +9,34 @@ namespace {
 namespace hi = velmarin::kit::db::tables::history_index;
 namespace wl = velmarin::kit::db::tables::temp_history_whitelist;
 
-void add_eq(std::optional<q::Condition>& so_far, const q::Column& c,
-            const std::optional<std::string>& v) {
-  if (v) q::and_into(so_far, q::eq(c, q::text(*v)));
+// "(+`history_index`.`type` IN (?))": the unary plus keeps the comparison and its result
+// (the column's collation holds; the bound values already have the column's type) but takes
+// the column's index out of SQLite's choice.
+q::Condition without_index(const q::Condition& c) {
+  q::Fragment f = c.fragment();
+  if (f.sql.starts_with("(`")) f.sql.insert(1, "+");
+  return q::Condition(std::move(f));
 }
 
-void add_in(std::optional<q::Condition>& so_far, const q::Column& c,
-            const std::optional<std::vector<std::string>>& list) {
-  if (list) q::and_into(so_far, q::in(c, *list, q::text));
-}
+class Conditions {
+ public:
+  Conditions(std::optional<q::Condition>& so_far, FilterColumns columns)
+      : so_far_(so_far), columns_(columns) {}
+
+  void add(const q::Condition& c) {
+    q::and_into(so_far_, columns_ == FilterColumns::IdListOnly ? without_index(c) : c);
+  }
+  void add_eq(const q::Column& c, const std::optional<std::string>& v) {
+    if (v) add(q::eq(c, q::text(*v)));
+  }
+  void add_in(const q::Column& c, const std::optional<std::vector<std::string>>& list) {
+    if (list) add(q::in(c, *list, q::text));
+  }
+
+ private:
+  std::optional<q::Condition>& so_far_;
+  FilterColumns columns_;
+};
 
 }  // namespace
 
@@ -34,52 +53,53 @@ std::optional<q::Condition> pin_condition(PinFilter pin) {
 }
 
 void add_filter_conditions(std::optional<q::Condition>& so_far, const HistoryRowFilter& f,
-                           std::span<const FilterPart> parts) {
+                           std::span<const FilterPart> parts, FilterColumns columns) {
+  Conditions out(so_far, columns);
   for (FilterPart part : parts) {
     switch (part) {
       case FilterPart::Ids:
-        add_in(so_far, hi::id, f.ids);
+        out.add_in(hi::id, f.ids);
         break;
       case FilterPart::Types:
-        add_in(so_far, hi::type, f.types);
+        out.add_in(hi::type, f.types);
         break;
       case FilterPart::PreviewTypes:
-        add_in(so_far, hi::preview_type, f.preview_types);
+        out.add_in(hi::preview_type, f.preview_types);
         break;
       case FilterPart::Pin:
-        if (auto c = pin_condition(f.pin)) q::and_into(so_far, *c);
+        if (auto c = pin_condition(f.pin)) out.add(*c);
         break;
       case FilterPart::Time:
         if (f.time_range) {
-          q::and_into(so_far, q::ge(hi::updated_at, q::big_int(f.time_range->from)));
-          q::and_into(so_far, q::lt(hi::updated_at, q::big_int(f.time_range->to)));
+          out.add(q::ge(hi::updated_at, q::big_int(f.time_range->from)));
+          out.add(q::lt(hi::updated_at, q::big_int(f.time_range->to)));
         }
         break;
       case FilterPart::Size:
         if (f.size_range) {
-          q::and_into(so_far, q::ge(hi::byte_size, q::big_int(f.size_range->min)));
-          q::and_into(so_far, q::lt(hi::byte_size, q::big_int(f.size_range->max)));
+          out.add(q::ge(hi::byte_size, q::big_int(f.size_range->min)));
+          out.add(q::lt(hi::byte_size, q::big_int(f.size_range->max)));
         }
         break;
       case FilterPart::SourceAppIdOnly:
         // Choosing items without a source application sets aside the id, here too.
-        if (!f.without_source_app) add_eq(so_far, hi::source_app_id, f.source_app_id);
+        if (!f.without_source_app) out.add_eq(hi::source_app_id, f.source_app_id);
         break;
       case FilterPart::SourceAppIdOrNone:
         if (f.without_source_app) {
-          q::and_into(so_far, q::is_null(hi::source_app_id));
+          out.add(q::is_null(hi::source_app_id));
         } else {
-          add_eq(so_far, hi::source_app_id, f.source_app_id);
+          out.add_eq(hi::source_app_id, f.source_app_id);
         }
         break;
       case FilterPart::Site:
-        add_eq(so_far, hi::source_site_id, f.source_site_id);
+        out.add_eq(hi::source_site_id, f.source_site_id);
         break;
       case FilterPart::Device:
-        add_eq(so_far, hi::source_device_id, f.source_device_id);
+        out.add_eq(hi::source_device_id, f.source_device_id);
         break;
       case FilterPart::Sender:
-        add_eq(so_far, hi::source_sender_id, f.source_sender_id);
+        out.add_eq(hi::source_sender_id, f.source_sender_id);
         break;
     }
   }
@@ -107,6 +127,11 @@ q::Condition size_cursor_condition(const SizeCursor& cursor, SizeSort sort) {
                   q::and_(q::eq(hi::byte_size, size), q::lt(hi::id, id)));
   }
   return q::or_(q::gt(hi::byte_size, size), q::and_(q::eq(hi::byte_size, size), q::gt(hi::id, id)));
+}
+
+q::Condition size_cursor_bound(const SizeCursor& cursor, SizeSort sort) {
+  const q::Value size = q::big_int(cursor.byte_size);
+  return sort == SizeSort::SizeDesc ? q::le(hi::byte_size, size) : q::ge(hi::byte_size, size);
 }
 
 }  // namespace velmarin::kit::db

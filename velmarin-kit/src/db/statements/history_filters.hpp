@@ -67,9 +67,18 @@ enum class FilterPart {
   Sender,
 };
 
+// Whether SQLite may serve the filter's conditions from their columns' indexes. `IdListOnly`
+// writes each column as "+`history_index`.`type`": same rows, but only an IN list of ids
+// already in the statement can pick them. A chunk of at most 900 ids is always the cheap way
+// in, yet SQLite's estimates often favour another index (without statistics any equality
+// looks selective; with them a rare pin makes "IS NULL" look so) and then walk most of the
+// table for each chunk.
+enum class FilterColumns { Indexed, IdListOnly };
+
 // ANDs the conditions of `parts` onto `so_far`, in order, nesting to the left.
 void add_filter_conditions(std::optional<sql::Condition>& so_far, const HistoryRowFilter& filter,
-                           std::span<const FilterPart> parts);
+                           std::span<const FilterPart> parts,
+                           FilterColumns columns = FilterColumns::Indexed);
 
 // "(`history_index`.`pinned_at` IS NOT NULL)" / "IS NULL" / nothing.
 std::optional<sql::Condition> pin_condition(PinFilter pin);
@@ -97,5 +106,9 @@ enum class SizeSort { SizeDesc, SizeAsc };  // "size_desc", "size_asc"
 // "((`history_index`.`byte_size` < ?) OR ((`history_index`.`byte_size` = ?) AND
 // (`history_index`.`id` < ?)))" for size_desc, ">" for size_asc.
 sql::Condition size_cursor_condition(const SizeCursor& cursor, SizeSort sort);
+
+// "(`history_index`.`byte_size` <= ?)" for size_desc, ">=" for size_asc: implied by the cursor
+// condition, but unlike its OR form a range SQLite can seek the size index with.
+sql::Condition size_cursor_bound(const SizeCursor& cursor, SizeSort sort);
 
 }  // namespace velmarin::kit::db

@@ -54,9 +54,11 @@ constexpr std::array kSizePageParts{FP::Size, FP::PreviewTypes, FP::Types,
                                     FP::Pin,  FP::Time,         FP::SourceAppIdOrNone,
                                     FP::Site, FP::Device,       FP::Sender};
 
-// The conditions shared by the size-ordered page, its count and its size sum.
-std::optional<sql::Condition> accounted_conditions(const HistoryRowFilter& filter) {
-  std::optional<sql::Condition> where = sql::gt(hi::byte_size, sql::big_int(0));
+// The conditions shared by the size-ordered page, its count and its size sum, after `lead`.
+std::optional<sql::Condition> accounted_conditions(const HistoryRowFilter& filter,
+                                                   std::optional<sql::Condition> lead = {}) {
+  std::optional<sql::Condition> where = std::move(lead);
+  sql::and_into(where, sql::gt(hi::byte_size, sql::big_int(0)));
   add_filter_conditions(where, filter, kSizePageParts);
   return where;
 }
@@ -224,7 +226,9 @@ std::expected<std::vector<HistoryIndexRow>, QueryError> query_page_rows(
   }
   return read_by_ids<HistoryIndexRow>(conn, ids, [&](std::span<const std::string> chunk) {
     std::optional<sql::Condition> where = sql::in(hi::id, chunk, sql::text);
-    add_filter_conditions(where, filter, kParts);
+    // The filter's columns carry a unary plus so that each chunk is read through its ids; same
+    // rows, without a walk over the pin, kind or time index.
+    add_filter_conditions(where, filter, kParts, FilterColumns::IdListOnly);
     return sql::select(hi::all).from(hi::table).where(where);
   });
 }
@@ -244,7 +248,12 @@ std::expected<std::vector<HistoryIndexRow>, QueryError> item_page_by_size(
     Connection& conn, const HistoryRowFilter& filter, SizeSort sort,
     const std::optional<SizeCursor>& cursor, std::int64_t limit) {
   const sql::Source source = VELMARIN_TRY(filtered_source(conn, filter));
-  std::optional<sql::Condition> where = accounted_conditions(filter);
+  // After a cursor the page leads with the cursor's size as a plain bound, same rows: SQLite
+  // cannot seek with the cursor's OR form and gathered and sorted every row past the cursor,
+  // and of two bounds on one side (this one, "> 0", the size range's) it seeks with the first.
+  std::optional<sql::Condition> lead;
+  if (cursor) lead = size_cursor_bound(*cursor, sort);
+  std::optional<sql::Condition> where = accounted_conditions(filter, std::move(lead));
   if (cursor) sql::and_into(where, size_cursor_condition(*cursor, sort));
   sql::Select sel = sql::select(hi::all).from(source).where(where);
   if (sort == SizeSort::SizeDesc) {

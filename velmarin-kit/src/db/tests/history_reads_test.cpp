@@ -4,8 +4,11 @@
 #include "velmarin-kit/src/db/statements/clip_rows.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "velmarin-kit/src/db/schema/rows.hpp"
 #include "velmarin-kit/src/db/schema/tables.hpp"
@@ -155,11 +158,12 @@ TEST_F(SizePages, StatementTextsFollowTheFilterOrder) {
   ASSERT_TRUE(item_page_by_size(*conn_, f, SizeSort::SizeDesc, SizeCursor{500, "m"}, 10));
   EXPECT_EQ(traced("SELECT"),
             Lines{std::string("SELECT ") + kAll +
-                  " FROM `history_index` WHERE ((((`history_index`.`byte_size` > ?) AND "
-                  "(`history_index`.`preview_type` IN (?, ?))) AND (`history_index`.`pinned_at` IS "
-                  "NULL)) AND ((`history_index`.`byte_size` < ?) OR ((`history_index`.`byte_size` "
-                  "= ?) AND (`history_index`.`id` < ?)))) ORDER BY `history_index`.`byte_size` "
-                  "DESC, `history_index`.`id` DESC LIMIT ?"});
+                  " FROM `history_index` WHERE (((((`history_index`.`byte_size` <= ?) AND "
+                  "(`history_index`.`byte_size` > ?)) AND (`history_index`.`preview_type` IN (?, "
+                  "?))) AND (`history_index`.`pinned_at` IS NULL)) AND "
+                  "((`history_index`.`byte_size` < ?) OR ((`history_index`.`byte_size` = ?) AND "
+                  "(`history_index`.`id` < ?)))) ORDER BY `history_index`.`byte_size` DESC, "
+                  "`history_index`.`id` DESC LIMIT ?"});
 
   HistoryRowFilter g;
   g.ids = std::vector<std::string>{"a"};
@@ -173,6 +177,146 @@ TEST_F(SizePages, StatementTextsFollowTheFilterOrder) {
             "((((`history_index`.`byte_size` > ?) AND (`history_index`.`byte_size` >= ?)) AND "
             "(`history_index`.`byte_size` < ?)) AND (`history_index`.`source_app_id` = ?))");
 }
+
+// The virtual-machine steps of the SELECTs run on a connection while it lives: the work SQLite
+// does for them, whatever plan it picked.
+class SelectSteps {
+ public:
+  explicit SelectSteps(sqlite3* db) : db_(db) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+      sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
+    }
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &SelectSteps::done, this);
+  }
+  ~SelectSteps() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  SelectSteps(const SelectSteps&) = delete;
+  SelectSteps& operator=(const SelectSteps&) = delete;
+
+  // The steps counted since the last call.
+  int take() { return std::exchange(steps_, 0); }
+
+ private:
+  static int done(unsigned, void* self, void* p, void*) {
+    auto* stmt = static_cast<sqlite3_stmt*>(p);
+    if (std::string_view(sqlite3_sql(stmt)).starts_with("SELECT")) {
+      static_cast<SelectSteps*>(self)->steps_ +=
+          sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
+    }
+    return 0;
+  }
+
+  sqlite3* db_;
+  int steps_ = 0;
+};
+
+// 3,000 rows, about three to a size (ties broken by id), every 10th unmeasured, every 7th a
+// document and every 50th pinned; read with and without the statistics of ANALYZE, which
+// change what SQLite estimates.
+class DeepReads : public ClipsDb, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ClipsDb::SetUp();
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) INSERT "
+        "INTO history_index (id, type, created_at, updated_at, pinned_at, byte_size) SELECT 'r' "
+        "|| (10000 + (i * 7) % 3000), CASE i % 7 WHEN 0 THEN 'doc' ELSE 'clip' END, i, i, CASE "
+        "WHEN i % 50 = 0 THEN i END, CASE i % 10 WHEN 0 THEN 0 ELSE (i * 7919) % 1000 + 1 END "
+        "FROM n");
+    if (GetParam()) exec("ANALYZE");
+  }
+};
+
+// A page after a cursor deep in the table holds the rows OFFSET would give, and costs SQLite
+// about what the first page does: it seeks to the cursor instead of passing every row before.
+TEST_P(DeepReads, SizePageAfterADeepCursorSeeksToIt) {
+  struct Case {
+    SizeSort sort;
+    std::optional<SizeRange> range;
+  };
+  for (const Case& c : {Case{SizeSort::SizeDesc, {}}, Case{SizeSort::SizeAsc, {}},
+                        Case{SizeSort::SizeDesc, SizeRange{100, 900}},
+                        Case{SizeSort::SizeAsc, SizeRange{100, 900}}}) {
+    const bool desc = c.sort == SizeSort::SizeDesc;
+    SCOPED_TRACE(std::string(desc ? "desc" : "asc") + (c.range ? " in 100..900" : ""));
+    const std::string dir = desc ? " DESC" : " ASC";
+    const std::string where = std::string("WHERE byte_size > 0") +
+                              (c.range ? " AND byte_size >= 100 AND byte_size < 900" : "");
+    const auto by_offset = [&](int limit, int offset) {
+      return rows("SELECT byte_size || ',' || id FROM history_index " + where +
+                  " ORDER BY byte_size" + dir + ", id" + dir + " LIMIT " + std::to_string(limit) +
+                  " OFFSET " + std::to_string(offset));
+    };
+    const std::string last = by_offset(1, 999).front();
+    const SizeCursor cursor{std::stoll(last.substr(0, last.find(','))),
+                            last.substr(last.find(',') + 1)};
+    HistoryRowFilter f;
+    f.size_range = c.range;
+
+    SelectSteps steps(conn_->handle());  // after by_offset's statements
+    ASSERT_EQ(item_page_by_size(*conn_, f, c.sort, std::nullopt, 20).value().size(), 20u);
+    const int first = steps.take();
+    const auto page = item_page_by_size(*conn_, f, c.sort, cursor, 20).value();
+    const int deep = steps.take();
+    Lines got;
+    for (const auto& r : page) got.push_back(size_and_id(r));
+    EXPECT_EQ(got, by_offset(20, 1000));
+    EXPECT_LT(deep, 2 * first) << "first page " << first;
+  }
+}
+
+// Each chunk of a filtered id-list read is found through its ids, so a filter costs about
+// what the ids alone do, however many rows the filter's own columns would match.
+TEST_P(DeepReads, QueryPageReadsEachChunkThroughItsIds) {
+  HistoryRowFilter ids_only;
+  ids_only.ids.emplace();
+  for (int i = 0; i < 40; ++i) ids_only.ids->push_back("r" + std::to_string(10000 + i * 73));
+  const auto filtered = [&](auto set) {
+    HistoryRowFilter f = ids_only;
+    set(f);
+    return f;
+  };
+  std::string in_ids;
+  for (const auto& id : *ids_only.ids) in_ids += (in_ids.empty() ? "id IN ('" : ", '") + id + "'";
+  in_ids += ")";
+  struct Case {
+    const char* name;
+    HistoryRowFilter filter;
+    const char* sql;
+  };
+  const std::vector<Case> cases{
+      {"clips, unpinned",
+       filtered([](HistoryRowFilter& f) {
+         f.types = Lines{"clip"};
+         f.pin = PinFilter::Unpinned;
+       }),
+       "type = 'clip' AND pinned_at IS NULL"},
+      {"pinned", filtered([](HistoryRowFilter& f) { f.pin = PinFilter::Pinned; }),
+       "pinned_at IS NOT NULL"},
+      {"time range", filtered([](HistoryRowFilter& f) { f.time_range = TimeRange{100, 2900}; }),
+       "updated_at >= 100 AND updated_at < 2900"},
+  };
+
+  SelectSteps steps(conn_->handle());
+  ASSERT_EQ(query_page_rows(*conn_, ids_only).value().size(), 40u);
+  const int alone = steps.take();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    steps.take();
+    const auto got = query_page_rows(*conn_, c.filter).value();
+    const int with_filter = steps.take();
+    Lines ids = ids_of(got);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, rows("SELECT id FROM history_index WHERE " + in_ids + " AND " + c.sql +
+                        " ORDER BY id"));
+    EXPECT_FALSE(ids.empty());
+    EXPECT_LT(with_filter, 2 * alone) << "ids alone " << alone;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statistics, DeepReads, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Analyzed" : "NoStatistics";
+                         });
 
 // The page, its count, its size sum and the unaccounted count agree on one filter.
 TEST_F(ClipsDb, ItemBrowserFiguresAgreeWithThePage) {
@@ -304,11 +448,12 @@ TEST_F(ClipsDb, QueryPageConditionNestsEveryFilterInOrder) {
       traced("SELECT"),
       Lines{std::string("SELECT ") + kAll +
             " FROM `history_index` WHERE ((((((((((`history_index`.`id` IN (?, ?)) AND "
-            "(`history_index`.`preview_type` IN (?))) AND (`history_index`.`type` IN (?))) AND "
-            "(`history_index`.`pinned_at` IS NOT NULL)) AND (`history_index`.`updated_at` >= ?)) "
-            "AND (`history_index`.`updated_at` < ?)) AND (`history_index`.`source_app_id` = ?)) "
-            "AND (`history_index`.`source_site_id` = ?)) AND (`history_index`.`source_device_id` "
-            "= ?)) AND (`history_index`.`source_sender_id` = ?))"});
+            "(+`history_index`.`preview_type` IN (?))) AND (+`history_index`.`type` IN (?))) AND "
+            "(+`history_index`.`pinned_at` IS NOT NULL)) AND (+`history_index`.`updated_at` >= "
+            "?)) AND (+`history_index`.`updated_at` < ?)) AND (+`history_index`.`source_app_id` = "
+            "?)) AND (+`history_index`.`source_site_id` = ?)) AND "
+            "(+`history_index`.`source_device_id` = ?)) AND (+`history_index`.`source_sender_id` = "
+            "?))"});
 }
 
 TEST_F(ClipsDb, ClipRowListingsJoinBothTables) {
