@@ -2,8 +2,9 @@
 //
 // - the search feed's read of 10,000 ids (12 IN-list chunks) against the same filter through
 //   the allow-list join, both as statements on one connection;
-// - the storage page by size at depth 0 and 100,000 of a 200,000-row history (the keyset
-//   cursor should keep the deep page within 1.5 times the first);
+// - the storage page by size, largest and smallest first, at depth 0 and 100,000 of a
+//   200,000-row history (the keyset cursor should keep the deep page within 1.5 times the
+//   first);
 // - the tombstone guard for 10,000 ids through the handle against one bare prepared statement
 //   per 900-id chunk on a plain connection (goal: at most 1.2 times);
 // - match ranges in 1 MiB of text against a plain byte memmem loop.
@@ -158,25 +159,34 @@ void BM_QueryPageAllowListJoin10k(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryPageAllowListJoin10k)->Unit(benchmark::kMillisecond);
 
-void storage_page_at(benchmark::State& state, int depth) {
+void storage_page_at(benchmark::State& state, int depth, bool descending) {
   const db::ClipDatabase& clips = *history().clips;
   std::optional<db::SizeCursor> cursor;
   if (depth > 0) {
-    auto before = wait(clips.list_storage_page({}, std::nullopt, depth, true));
+    auto before = wait(clips.list_storage_page({}, std::nullopt, depth, descending));
     check(before.has_value() && static_cast<int>(before->size()) == depth, "cursor page");
     cursor = db::SizeCursor{before->back().byte_size, before->back().id};
   }
   for (auto _ : state) {
-    auto page = wait(clips.list_storage_page({}, cursor, 50, true));
+    auto page = wait(clips.list_storage_page({}, cursor, 50, descending));
     check(page.has_value() && page->size() == 50, "page");
   }
 }
 
-void BM_StoragePageDepth0(benchmark::State& state) { storage_page_at(state, 0); }
+void BM_StoragePageDepth0(benchmark::State& state) { storage_page_at(state, 0, true); }
 BENCHMARK(BM_StoragePageDepth0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_StoragePageDepth100k(benchmark::State& state) { storage_page_at(state, 100'000); }
+void BM_StoragePageDepth100k(benchmark::State& state) { storage_page_at(state, 100'000, true); }
 BENCHMARK(BM_StoragePageDepth100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Smallest first: the cursor's bound competes with "byte_size > 0" on the same side.
+void BM_StoragePageAscendingDepth0(benchmark::State& state) { storage_page_at(state, 0, false); }
+BENCHMARK(BM_StoragePageAscendingDepth0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StoragePageAscendingDepth100k(benchmark::State& state) {
+  storage_page_at(state, 100'000, false);
+}
+BENCHMARK(BM_StoragePageAscendingDepth100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The ids asked about: every 20th row, every other one with a live tombstone.
 std::size_t live_among(int count) { return static_cast<std::size_t>((count + 1) / 2); }
