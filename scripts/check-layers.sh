@@ -32,6 +32,8 @@ plugin/plugin-workflow-script-ts | 2 | base
 plugin/core              | 2 | base third_party
 plugin/codec             | 3 | base plugin/core
 plugin/contracts         | 3 | base third_party plugin/core
+plugin/declarations/network/address | 4 | base plugin/core plugin/contracts
+plugin/declarations/network | 5 | base plugin/core plugin/contracts plugin/declarations/network/address
 clipboard/fs             | 2 | base
 clipboard/color          | 2 | base
 clipboard/chromium-pickle | 2 | base

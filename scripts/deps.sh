@@ -26,6 +26,7 @@ packages=(
   libbenchmark-dev
   librust-blake3-dev
   libre2-dev
+  libtomlplusplus-dev
   libstb-dev
   libpng-dev
 )
