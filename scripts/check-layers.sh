@@ -34,6 +34,7 @@ plugin/codec             | 3 | base plugin/core
 plugin/contracts         | 3 | base third_party plugin/core
 plugin/declarations/network/address | 4 | base plugin/core plugin/contracts
 plugin/declarations/network | 5 | base plugin/core plugin/contracts plugin/declarations/network/address
+plugin/declarations      | 6 | base plugin/core plugin/contracts plugin/declarations/network
 clipboard/fs             | 2 | base
 clipboard/color          | 2 | base
 clipboard/chromium-pickle | 2 | base
