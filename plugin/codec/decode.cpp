@@ -46,14 +46,14 @@ class FieldAccess final : public MapAccess, public SeqAccess {
     return std::optional<std::string_view>(f->name);
   }
 
-  DecodeResult<void> next_value(Target& target) override {
+  DecodeResult<void> next_value(ValueTarget& target) override {
     if (!current_) return message("a field value was read before its key");
     const FieldLayout* f = current_;
     current_ = nullptr;
     return read_field(*f, target);
   }
 
-  DecodeResult<bool> next_element(Target& target) override {
+  DecodeResult<bool> next_element(ValueTarget& target) override {
     const FieldLayout* f = VELMARIN_TRY(next_present());
     if (!f) return false;
     VELMARIN_TRY(read_field(*f, target));
@@ -82,7 +82,7 @@ class FieldAccess final : public MapAccess, public SeqAccess {
     return nullptr;
   }
 
-  DecodeResult<void> read_field(const FieldLayout& f, Target& target) {
+  DecodeResult<void> read_field(const FieldLayout& f, ValueTarget& target) {
     const HeadMode mode = f.presence == FieldPresence::Optional ? HeadMode::Flag : HeadMode::None;
     return read_value(depth_, reader_, f.layout, mode, false, target);
   }
@@ -138,7 +138,7 @@ class EntryAccess final : public MapAccess {
     return std::nullopt;
   }
 
-  DecodeResult<void> next_value(Target& target) override {
+  DecodeResult<void> next_value(ValueTarget& target) override {
     if (holding_tag_) {
       holding_tag_ = false;
       return target.visit_str(tag_value_);
@@ -191,11 +191,11 @@ class VariantReader final : public VariantAccess {
     if (variant_.payload) return message("variant with a payload where a unit variant was expected");
     return unit_payload(reader_, layout_);
   }
-  DecodeResult<void> newtype(Target& target) override {
+  DecodeResult<void> newtype(ValueTarget& target) override {
     if (!variant_.payload) return message("unit variant where a newtype variant was expected");
     return read_value(depth_ + 1, reader_, *variant_.payload, HeadMode::Payload, false, target);
   }
-  DecodeResult<void> struct_variant(Target& target) override {
+  DecodeResult<void> struct_variant(ValueTarget& target) override {
     if (!variant_.payload) return message("unit variant where a struct variant was expected");
     return read_value(depth_ + 1, reader_, *variant_.payload, HeadMode::Payload, false, target);
   }
@@ -221,7 +221,7 @@ class ListAccess final : public SeqAccess {
              std::uint64_t depth)
       : reader_(reader), item_(item), left_(count), has_nulls_(has_nulls), depth_(depth) {}
 
-  DecodeResult<bool> next_element(Target& target) override {
+  DecodeResult<bool> next_element(ValueTarget& target) override {
     if (left_ == 0) return false;
     --left_;
     if (has_nulls_ && reader_.peek() == kAbsent) saw_null_ = true;
@@ -279,7 +279,7 @@ class MapReadAccess final : public MapAccess {
     return std::optional<std::string_view>(key);
   }
 
-  DecodeResult<void> next_value(Target& target) override {
+  DecodeResult<void> next_value(ValueTarget& target) override {
     if (!value_due_) return message("a map value was read before its key");
     value_due_ = false;
     if (value_null_) return target.visit_none();
@@ -333,7 +333,7 @@ class MapReadAccess final : public MapAccess {
 };
 
 DecodeResult<void> read_option(std::uint64_t depth, Reader& reader, const Layout& layout,
-                               HeadMode mode, Target& target) {
+                               HeadMode mode, ValueTarget& target) {
   const Layout& inner = layout.element();
   if (mode != HeadMode::None) {
     if (reader.peek() == kAbsent) {
@@ -343,12 +343,12 @@ DecodeResult<void> read_option(std::uint64_t depth, Reader& reader, const Layout
     VELMARIN_TRY(read_head(reader, mode, inner));
   }
   if (inner.is_struct_form(StructForm::Unit)) return bad(reason::kPresentUnit);
-  Target* content = VELMARIN_TRY(target.visit_some());
+  ValueTarget* content = VELMARIN_TRY(target.visit_some());
   return read_value(depth, reader, inner, HeadMode::None, true, *content);
 }
 
 DecodeResult<void> read_list(std::uint64_t depth, Reader& reader, const Layout& list,
-                             Target& target) {
+                             ValueTarget& target) {
   const std::uint32_t count = VELMARIN_TRY(reader.read_varuint32());
   VELMARIN_TRY(check_count(reader, count));
   const Layout& item = list.element();
@@ -370,7 +370,7 @@ DecodeResult<void> read_list(std::uint64_t depth, Reader& reader, const Layout& 
 }
 
 DecodeResult<void> read_map(std::uint64_t depth, Reader& reader, const Layout& map,
-                            Target& target) {
+                            ValueTarget& target) {
   const std::uint32_t count = VELMARIN_TRY(reader.read_varuint32());
   VELMARIN_TRY(check_count(reader, count));
   MapReadAccess access(reader, map, count, depth);
@@ -379,7 +379,7 @@ DecodeResult<void> read_map(std::uint64_t depth, Reader& reader, const Layout& m
 }
 
 DecodeResult<void> read_struct(std::uint64_t depth, Reader& reader, const StructLayout& s,
-                               Target& target) {
+                               ValueTarget& target) {
   if (s.form == StructForm::Unit) return target.visit_unit();
   FieldAccess access(reader, s, depth + 1);
   if (s.form == StructForm::Named) {
@@ -391,7 +391,7 @@ DecodeResult<void> read_struct(std::uint64_t depth, Reader& reader, const Struct
 }
 
 DecodeResult<void> read_enum(std::uint64_t depth, Reader& reader, const EnumLayout& e,
-                             Target& target) {
+                             ValueTarget& target) {
   const std::uint32_t index = VELMARIN_TRY(reader.read_varuint32());
   if (index >= e.variants.size()) {
     return std::unexpected(DecodeError(DecodeError::VariantOutOfRange{e.variants.size(), index}));
@@ -432,7 +432,7 @@ DecodeResult<void> read_enum(std::uint64_t depth, Reader& reader, const EnumLayo
 }
 
 DecodeResult<void> read_json(std::uint64_t depth, Reader& reader, bool present_mark,
-                             Target& target) {
+                             ValueTarget& target) {
   const std::string_view text = VELMARIN_TRY(reader.read_string());
   if (present_mark && text == "null") return bad(reason::kPresentJsonNull);
   DynamicReader dynamic(text, reader.budget());
@@ -441,7 +441,7 @@ DecodeResult<void> read_json(std::uint64_t depth, Reader& reader, bool present_m
   return {};
 }
 
-DecodeResult<void> read_float(double v, Target& target) {
+DecodeResult<void> read_float(double v, ValueTarget& target) {
   if (!std::isfinite(v)) return std::unexpected(DecodeError(DecodeError::NonFiniteFloat{}));
   return target.visit_f64(v);
 }
@@ -467,7 +467,7 @@ DecodeResult<void> read_head(Reader& reader, HeadMode mode, const Layout& layout
 }
 
 DecodeResult<void> read_value(std::uint64_t depth, Reader& reader, const Layout& layout,
-                              HeadMode mode, bool present_mark, Target& target) {
+                              HeadMode mode, bool present_mark, ValueTarget& target) {
   if (layout.is(LayoutKind::Option)) return read_option(depth, reader, layout, mode, target);
   VELMARIN_TRY(read_head(reader, mode, layout));
   VELMARIN_TRY(reader.check_depth(depth));
@@ -522,7 +522,7 @@ DecodeResult<void> read_value(std::uint64_t depth, Reader& reader, const Layout&
   return {};
 }
 
-DecodeResult<void> read_root(Reader& reader, const Layout& layout, Target& target) {
+DecodeResult<void> read_root(Reader& reader, const Layout& layout, ValueTarget& target) {
   const std::uint8_t head = VELMARIN_TRY(reader.read_u8());
   if (head != 0x01) return bad(reason::kRootHead);
   VELMARIN_TRY(read_value(0, reader, layout, HeadMode::Root, false, target));
@@ -595,10 +595,10 @@ DecodeResult<void> DynamicValueTarget::visit_seq(SeqAccess& seq) {
 DecodeResult<std::optional<InputValue>> decode_port_value(const Layout& layout, ByteView input,
                                                           const HostBudget& budget) {
   Reader reader(input, budget);
-  struct PortTarget final : Target {
+  struct PortTarget final : ValueTarget {
     std::string_view expecting() const noexcept override { return "any value"; }
     DecodeResult<void> visit_none() override { return {}; }
-    DecodeResult<Target*> visit_some() override {
+    DecodeResult<ValueTarget*> visit_some() override {
       present = true;
       return &value;
     }

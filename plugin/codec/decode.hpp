@@ -1,7 +1,7 @@
 #pragma once
 
 // The value reader: bytes of the wire format read against a layout, every canonical rule
-// checked on the way, and the value handed to a Target. One procedure serves every target:
+// checked on the way, and the value handed to a ValueTarget. One procedure serves every target:
 // untyped value trees for ports, JSON values, the envelope records and their fields, and the
 // discarded value that is checked and dropped.
 //
@@ -33,17 +33,17 @@ DecodeResult<void> read_type_info(Reader& reader, const Layout& layout);
 // Reads one value at `depth` into the target. `present_mark` says the value is the content of
 // an optional value found present (a JSON text "null" is refused there).
 DecodeResult<void> read_value(std::uint64_t depth, Reader& reader, const Layout& layout,
-                              HeadMode mode, bool present_mark, Target& target);
+                              HeadMode mode, bool present_mark, ValueTarget& target);
 
 // A whole message: the root head byte 0x01, the root value with its head, and nothing after it.
 // The reader's counters are left as they stand when the value ends; callers copy them back.
-DecodeResult<void> read_root(Reader& reader, const Layout& layout, Target& target);
+DecodeResult<void> read_root(Reader& reader, const Layout& layout, ValueTarget& target);
 
 // Builds the untyped value tree of a port: integers at 64 bits by sign, floats widened, texts
 // and byte strings copied, lists, maps in wire order; a named struct becomes a map of its
 // present fields (an optional field read absent holds null), a tuple a list, a unit null; an
 // enum its text or entries by its tagging; dynamic content its JSON tree.
-class DynamicValueTarget final : public Target {
+class DynamicValueTarget final : public ValueTarget {
  public:
   std::string_view expecting() const noexcept override { return "any value"; }
   DecodeResult<void> visit_bool(bool v) override;
@@ -55,7 +55,7 @@ class DynamicValueTarget final : public Target {
   DecodeResult<void> visit_bytes(ByteView bytes) override;
   DecodeResult<void> visit_unit() override;
   DecodeResult<void> visit_none() override;
-  DecodeResult<Target*> visit_some() override { return this; }
+  DecodeResult<ValueTarget*> visit_some() override { return this; }
   DecodeResult<void> visit_map(MapAccess& map) override;
   DecodeResult<void> visit_seq(SeqAccess& seq) override;
 

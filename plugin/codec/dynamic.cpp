@@ -260,7 +260,7 @@ class JsonArrayAccess final : public SeqAccess {
     }
   }
 
-  DecodeResult<bool> next_element(Target& target) override {
+  DecodeResult<bool> next_element(ValueTarget& target) override {
     if (done_) return false;
     if (!first_) {
       const auto c = r_.peek();
@@ -313,7 +313,7 @@ class JsonObjectAccess final : public MapAccess {
     return std::optional<std::string_view>(VELMARIN_TRY(r_.text_of(raw)));
   }
 
-  DecodeResult<void> next_value(Target& target) override {
+  DecodeResult<void> next_value(ValueTarget& target) override {
     return r_.read_value(target, depth_ + 1);
   }
 
@@ -327,7 +327,7 @@ class JsonObjectAccess final : public MapAccess {
   std::string_view previous_;
 };
 
-DecodeResult<void> DynamicReader::read_value(Target& target, std::uint64_t depth) {
+DecodeResult<void> DynamicReader::read_value(ValueTarget& target, std::uint64_t depth) {
   if (depth > budget_.max_depth) {
     return std::unexpected(DecodeError::port(PortValueError::DepthLimit{budget_.max_depth}));
   }
@@ -401,35 +401,35 @@ DecodeError decode_error_from_json(const record::Error& error) {
 }
 
 DecodeResult<void> JsonValueTarget::visit_bool(bool v) {
-  value_ = v;
+  *out_ = v;
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_i64(std::int64_t v) {
   if (v >= 0) {
-    value_ = static_cast<std::uint64_t>(v);
+    *out_ = static_cast<std::uint64_t>(v);
   } else {
-    value_ = v;
+    *out_ = v;
   }
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_u64(std::uint64_t v) {
-  value_ = v;
+  *out_ = v;
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_f64(double v) {
-  value_ = v;
+  *out_ = v;
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_str(std::string_view text) {
-  value_ = std::string(text);
+  *out_ = std::string(text);
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_unit() {
-  value_ = nullptr;
+  *out_ = nullptr;
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_none() {
-  value_ = nullptr;
+  *out_ = nullptr;
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_map(MapAccess& map) {
@@ -440,7 +440,7 @@ DecodeResult<void> JsonValueTarget::visit_map(MapAccess& map) {
     VELMARIN_TRY(map.next_value(member));
     object[std::move(name)] = std::move(member).take();
   }
-  value_ = std::move(object);
+  *out_ = std::move(object);
   return {};
 }
 DecodeResult<void> JsonValueTarget::visit_seq(SeqAccess& seq) {
@@ -450,7 +450,7 @@ DecodeResult<void> JsonValueTarget::visit_seq(SeqAccess& seq) {
     if (!VELMARIN_TRY(seq.next_element(item))) break;
     array.push_back(std::move(item).take());
   }
-  value_ = std::move(array);
+  *out_ = std::move(array);
   return {};
 }
 

@@ -38,7 +38,7 @@ class DynamicReader {
 
   // Reads exactly one JSON value at the position into the target; `depth` is the depth of that
   // value (one below the wire value that carries the text).
-  DecodeResult<void> read_value(Target& target, std::uint64_t depth);
+  DecodeResult<void> read_value(ValueTarget& target, std::uint64_t depth);
   bool at_end() const noexcept { return pos_ == text_.size(); }
   std::size_t position() const noexcept { return pos_; }
 
@@ -77,8 +77,14 @@ InputValue decode_json(const nlohmann::json& value);
 DecodeError decode_error_from_json(const record::Error& error);
 
 // Builds a JSON value (objects keep their members sorted by name).
-class JsonValueTarget final : public Target {
+class JsonValueTarget final : public ValueTarget {
  public:
+  JsonValueTarget() noexcept : out_(&own_) {}
+  // Builds into a value the caller holds.
+  explicit JsonValueTarget(nlohmann::json& out) noexcept : out_(&out) {}
+  JsonValueTarget(const JsonValueTarget&) = delete;
+  JsonValueTarget& operator=(const JsonValueTarget&) = delete;
+
   std::string_view expecting() const noexcept override { return "any valid JSON value"; }
   DecodeResult<void> visit_bool(bool v) override;
   DecodeResult<void> visit_i64(std::int64_t v) override;
@@ -87,15 +93,16 @@ class JsonValueTarget final : public Target {
   DecodeResult<void> visit_str(std::string_view text) override;
   DecodeResult<void> visit_unit() override;
   DecodeResult<void> visit_none() override;
-  DecodeResult<Target*> visit_some() override { return this; }
+  DecodeResult<ValueTarget*> visit_some() override { return this; }
   DecodeResult<void> visit_map(MapAccess& map) override;
   DecodeResult<void> visit_seq(SeqAccess& seq) override;
 
-  nlohmann::json take() && { return std::move(value_); }
-  const nlohmann::json& value() const noexcept { return value_; }
+  nlohmann::json take() && { return std::move(*out_); }
+  const nlohmann::json& value() const noexcept { return *out_; }
 
  private:
-  nlohmann::json value_;
+  nlohmann::json own_;
+  nlohmann::json* out_;
 };
 
 }  // namespace velmarin::plugin::codec

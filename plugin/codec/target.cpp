@@ -6,46 +6,46 @@ namespace velmarin::plugin::codec {
 
 using record::Found;
 
-DecodeError Target::refuse(const Found& found) const {
+DecodeError ValueTarget::refuse(const Found& found) const {
   return DecodeError::message(record::Error::invalid_type(found, expecting()).message());
 }
 
-DecodeError Target::refuse_value(const Found& found) const {
+DecodeError ValueTarget::refuse_value(const Found& found) const {
   return DecodeError::message(record::Error::invalid_value(found, expecting()).message());
 }
 
-DecodeResult<void> Target::visit_bool(bool v) { return std::unexpected(refuse(Found::boolean(v))); }
-DecodeResult<void> Target::visit_i64(std::int64_t v) {
+DecodeResult<void> ValueTarget::visit_bool(bool v) { return std::unexpected(refuse(Found::boolean(v))); }
+DecodeResult<void> ValueTarget::visit_i64(std::int64_t v) {
   return std::unexpected(refuse(Found::signed_integer(v)));
 }
-DecodeResult<void> Target::visit_u64(std::uint64_t v) {
+DecodeResult<void> ValueTarget::visit_u64(std::uint64_t v) {
   return std::unexpected(refuse(Found::unsigned_integer(v)));
 }
-DecodeResult<void> Target::visit_f64(double v) {
+DecodeResult<void> ValueTarget::visit_f64(double v) {
   return std::unexpected(refuse(Found::floating(v)));
 }
-DecodeResult<void> Target::visit_str(std::string_view text) {
+DecodeResult<void> ValueTarget::visit_str(std::string_view text) {
   return std::unexpected(refuse(found_text(text)));
 }
-DecodeResult<void> Target::visit_bytes(ByteView) {
+DecodeResult<void> ValueTarget::visit_bytes(ByteView) {
   return std::unexpected(refuse(Found::of(Found::Kind::byte_array)));
 }
-DecodeResult<void> Target::visit_unit() {
+DecodeResult<void> ValueTarget::visit_unit() {
   return std::unexpected(refuse(Found::of(Found::Kind::unit_value)));
 }
-DecodeResult<void> Target::visit_none() {
+DecodeResult<void> ValueTarget::visit_none() {
   return std::unexpected(refuse(Found::of(Found::Kind::option_value)));
 }
-DecodeResult<Target*> Target::visit_some() {
+DecodeResult<ValueTarget*> ValueTarget::visit_some() {
   return std::unexpected(refuse(Found::of(Found::Kind::option_value)));
 }
-DecodeResult<void> Target::visit_map(MapAccess&) {
+DecodeResult<void> ValueTarget::visit_map(MapAccess&) {
   return std::unexpected(refuse(Found::map()));
 }
-DecodeResult<void> Target::visit_seq(SeqAccess&) {
+DecodeResult<void> ValueTarget::visit_seq(SeqAccess&) {
   return std::unexpected(refuse(Found::sequence()));
 }
-DecodeResult<void> Target::visit_enum(const VariantLayout&, VariantAccess&) {
+DecodeResult<void> ValueTarget::visit_enum(const VariantLayout&, VariantAccess&) {
   return std::unexpected(refuse(Found::of(Found::Kind::enum_value)));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a decoded value is handed to. The wire reader (decode.hpp) and the canonical JSON reader
-// (dynamic.hpp) are each one procedure; a Target decides what the values they meet become: a
+// (dynamic.hpp) are each one procedure; a ValueTarget decides what the values they meet become: a
 // record of the call envelope, one of its fields, an untyped value tree for a port, a JSON
 // value, or nothing at all when a value is only checked.
 //
@@ -19,7 +19,7 @@
 
 namespace velmarin::plugin::codec {
 
-class Target;
+class ValueTarget;
 struct VariantLayout;
 
 // Keys and values of a map, the fields of a named struct, an enum shown as entries, or the
@@ -30,7 +30,7 @@ class MapAccess {
   // The next key (valid until the next call), or nullopt when none remains.
   virtual DecodeResult<std::optional<std::string_view>> next_key() = 0;
   // The value that belongs to the key just given.
-  virtual DecodeResult<void> next_value(Target& target) = 0;
+  virtual DecodeResult<void> next_value(ValueTarget& target) = 0;
   // Entries still to come, where the input announced them; 0 when unknown.
   virtual std::uint64_t size_hint() const noexcept { return 0; }
 };
@@ -40,7 +40,7 @@ class SeqAccess {
  public:
   virtual ~SeqAccess() = default;
   // Reads the next element into the target; false when none remains.
-  virtual DecodeResult<bool> next_element(Target& target) = 0;
+  virtual DecodeResult<bool> next_element(ValueTarget& target) = 0;
   virtual std::uint64_t size_hint() const noexcept { return 0; }
 };
 
@@ -51,13 +51,13 @@ class VariantAccess {
   // A unit variant: nothing, or the 0xFD of an enum that has payload variants.
   virtual DecodeResult<void> unit() = 0;
   // A newtype payload, or a struct payload handed to a record target.
-  virtual DecodeResult<void> newtype(Target& target) = 0;
-  virtual DecodeResult<void> struct_variant(Target& target) = 0;
+  virtual DecodeResult<void> newtype(ValueTarget& target) = 0;
+  virtual DecodeResult<void> struct_variant(ValueTarget& target) = 0;
 };
 
-class Target {
+class ValueTarget {
  public:
-  virtual ~Target() = default;
+  virtual ~ValueTarget() = default;
 
   // What the target wants, as refusals name it ("a string", "enum ErrorCode", ...).
   virtual std::string_view expecting() const noexcept = 0;
@@ -73,7 +73,7 @@ class Target {
   virtual DecodeResult<void> visit_unit();
   // An optional value: absent, or present with its content read into the target returned.
   virtual DecodeResult<void> visit_none();
-  virtual DecodeResult<Target*> visit_some();
+  virtual DecodeResult<ValueTarget*> visit_some();
   virtual DecodeResult<void> visit_map(MapAccess& map);
   virtual DecodeResult<void> visit_seq(SeqAccess& seq);
 
@@ -91,7 +91,7 @@ class Target {
 
 // Reads and checks everything it is given and keeps nothing: a value a record does not know
 // still obeys every rule of the format and costs its budget.
-class DiscardTarget final : public Target {
+class DiscardTarget final : public ValueTarget {
  public:
   std::string_view expecting() const noexcept override { return "any value"; }
   DecodeResult<void> visit_bool(bool) override { return {}; }
@@ -102,7 +102,7 @@ class DiscardTarget final : public Target {
   DecodeResult<void> visit_bytes(ByteView) override { return {}; }
   DecodeResult<void> visit_unit() override { return {}; }
   DecodeResult<void> visit_none() override { return {}; }
-  DecodeResult<Target*> visit_some() override { return this; }
+  DecodeResult<ValueTarget*> visit_some() override { return this; }
   DecodeResult<void> visit_map(MapAccess& map) override;
   DecodeResult<void> visit_seq(SeqAccess& seq) override;
 };

@@ -292,7 +292,7 @@ TEST(DecodeJsonContent, NullInsidePresentOptionalsAndCanonicalText) {
 }
 
 // A record-like target that stops after its first field.
-struct FirstFieldOnly final : Target {
+struct FirstFieldOnly final : ValueTarget {
   std::string_view expecting() const noexcept override { return "struct First"; }
   DecodeResult<void> visit_map(MapAccess& map) override {
     DiscardTarget d;

@@ -172,7 +172,7 @@ TEST(CanonicalBudget, NodesAndDepth) {
 }
 
 // A target that takes exactly two elements.
-struct TwoElements final : Target {
+struct TwoElements final : ValueTarget {
   std::string_view expecting() const noexcept override { return "a pair"; }
   DecodeResult<void> visit_seq(SeqAccess& seq) override {
     DiscardTarget d;
@@ -182,12 +182,12 @@ struct TwoElements final : Target {
   }
 };
 
-struct BoolTarget final : Target {
+struct BoolTarget final : ValueTarget {
   std::string_view expecting() const noexcept override { return "a boolean"; }
   DecodeResult<void> visit_bool(bool) override { return {}; }
 };
 
-std::string read_into(std::string_view text, Target& target) {
+std::string read_into(std::string_view text, ValueTarget& target) {
   HostBudget b;
   DynamicReader reader(text, b);
   const auto r = reader.read_value(target, 0);
