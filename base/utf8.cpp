@@ -1,6 +1,7 @@
 #include "base/utf8.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace velmarin::base {
 namespace {
@@ -45,7 +46,14 @@ int sequence_at(std::string_view s, std::size_t i) noexcept {
 std::optional<std::size_t> utf8_error_offset(std::string_view bytes) noexcept {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    // ASCII runs are the common case.
+    // ASCII runs are the common case: eight bytes at a time while no high bit is set.
+    while (bytes.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i == bytes.size()) break;
     if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
       ++i;
       continue;

@@ -27,6 +27,11 @@ TEST(Utf8, ValidityAndLossyReplacement) {
       {"truncated before ascii", "\xF0\x9F\x98" "A", 0, kR + "A"},
       {"invalid lead", "\xFF", 0, kR},
       {"empty", "", std::nullopt, ""},
+      // Long ASCII runs are skipped a word at a time: errors on and off a word boundary.
+      {"error after eight ascii", "abcdefgh\x80", 8, "abcdefgh" + kR},
+      {"error inside a later word", "abcdefghijklm\xFFxyz", 13, "abcdefghijklm" + kR + "xyz"},
+      {"multibyte after a word", "abcdefgh\xC3\xA9abcdefgh", std::nullopt,
+       "abcdefgh\xC3\xA9abcdefgh"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf8_error_offset(c.bytes), c.error_at) << c.name;

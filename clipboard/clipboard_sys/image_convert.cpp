@@ -59,7 +59,8 @@ std::expected<std::string, ClipboardSysError> registered_format_name_ansi(UINT f
 std::expected<CfHtml, ClipboardSysError> read_html_format(UINT format) {
   auto bytes = read_format_bytes(format);
   if (!bytes) return std::unexpected(bytes.error());
-  std::string text(bytes->begin(), bytes->end());
+  // From the buffer as a whole: an element-by-element copy costs more than the parse.
+  std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (const auto bad = Utf8Error::check(text)) return std::unexpected(ClipboardSysError::Utf8{*bad});
   auto parsed = parse_cf_html(std::move(text));
   if (!parsed) return std::unexpected(ClipboardSysError::HtmlParse{parsed.error()});

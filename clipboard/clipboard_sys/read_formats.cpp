@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "clipboard/clipboard_sys/access.hpp"
 #include "clipboard/clipboard_sys/formats.hpp"
@@ -36,7 +37,10 @@ std::optional<PasteboardEntry> read_html(UINT format) {
   if (!html) return std::nullopt;
   const auto fragment = html->fragment();
   Bytes bytes;
-  if (fragment) bytes.assign(fragment->begin(), fragment->end());
+  if (fragment) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(fragment->data());
+    bytes.assign(first, first + fragment->size());
+  }
   return data_entry("public.html", std::move(bytes));
 }
 
