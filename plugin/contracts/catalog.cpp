@@ -8,6 +8,8 @@
 #include "plugin/contracts/catalog_records.hpp"
 #include "plugin/core/capability.hpp"
 #include "plugin/core/invariant.hpp"
+#include "plugin/core/operation_cache.hpp"
+#include "plugin/core/plugin_id.hpp"
 #include "plugin/core/type_check.hpp"
 
 namespace velmarin::plugin::contracts {
@@ -183,6 +185,21 @@ const OperationEntry* find_operation(std::string_view id) {
 const OperationEntry* find_operation(std::string_view id, std::uint32_t version) {
   const OperationEntry* entry = find_operation(id);
   return entry && entry->contract.version() == version ? entry : nullptr;
+}
+
+std::expected<const ContractIr*, Failure> operation_port_ir(std::string_view id,
+                                                            std::uint32_t version) {
+  if (auto ok = OperationId::parse(id, version); !ok) return std::unexpected(std::move(ok.error()));
+  const OperationEntry* entry = find_operation(id, version);
+  if (!entry) {
+    return std::unexpected(invalid_input(
+        fmt::format("`{}` at version {} is no operation of the host catalogue", id, version)));
+  }
+  auto cached = operation::cached_port_ir(
+      operation::OperationKey::of(id, version), id,
+      [entry]() -> std::expected<ContractIr, std::string> { return entry->contract; });
+  if (!cached) invariant_violated(cached.error());
+  return *cached;
 }
 
 bool fits(const OperationEntry& handler, const OperationEntry& entry) { return handler == entry; }

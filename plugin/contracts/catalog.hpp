@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugin/core/contract.hpp"
+#include "plugin/core/failure.hpp"
 #include "plugin/core/operation_types.hpp"
 
 namespace velmarin::plugin::contracts {
@@ -56,6 +57,12 @@ std::span<const OperationEntry> system_operations();
 
 const OperationEntry* find_operation(std::string_view id);
 const OperationEntry* find_operation(std::string_view id, std::uint32_t version);
+
+// The memoised contract of a catalogue operation. Only operations of the catalogue enter the
+// process's contract cache; any other id (malformed, unknown, or another version) is refused and
+// stores nothing.
+std::expected<const ContractIr*, Failure> operation_port_ir(std::string_view id,
+                                                            std::uint32_t version);
 
 // Whether a handler's entry fits a catalogue entry: equal contracts and equal flags.
 bool fits(const OperationEntry& handler, const OperationEntry& entry);

@@ -1,5 +1,6 @@
 #include "plugin/contracts/catalog.hpp"
 #include "plugin/core/invariant.hpp"
+#include "plugin/core/operation_cache.hpp"
 
 #include <set>
 #include <thread>
@@ -147,6 +148,27 @@ TEST(CatalogTest, ABrokenDefinitionNamesItsOperation) {
   };
   EXPECT_EQ(build_operation(failing).error(),
             "Resp IR extraction: contract IR exceeds the 64-level depth limit");
+}
+
+TEST(CatalogTest, OnlyCatalogueOperationsEnterTheContractCache) {
+  const std::size_t before = operation::process_cache_size();
+  for (int i = 0; i < 200; ++i) {
+    const std::string id = "plugin.supplied.op" + std::to_string(i);
+    auto refused = operation_port_ir(id, 1);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message,
+              "`" + id + "` at version 1 is no operation of the host catalogue");
+  }
+  EXPECT_EQ(operation_port_ir("system.fs.read", 2).error().code, ErrorCode::InvalidInput);
+  EXPECT_EQ(operation_port_ir("System.fs.read", 1).error().message,
+            "operation must be a bounded, lowercase namespaced identifier");
+  EXPECT_EQ(operation::process_cache_size(), before);
+
+  auto read = operation_port_ir("system.fs.read", 1);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(**read, find_operation("system.fs.read")->contract);
+  EXPECT_EQ(*operation_port_ir("system.fs.read", 1), *read);
+  EXPECT_EQ(operation::process_cache_size(), before + 1);
 }
 
 TEST(CatalogDeathTest, BuildingStopsAtABrokenDefinition) {
