@@ -61,6 +61,7 @@ velmarin-kit/src/docs        | 8 | base velmarin-kit/src/records
 velmarin-kit/src/mcp_tokens  | 9 | base velmarin-kit/src/error velmarin-kit/src/keychain
 velmarin-kit/src/query       | 9 | base velmarin-kit/src/error
 velmarin-kit/src/db          | 9 | base third_party stores/database stores/sql velmarin-kit/src/docs
+velmarin-kit/src/file/bundle/forms | 10 | base third_party clipboard velmarin-kit/src/db
 velmarin-kit/src/data_manager | 10 | base velmarin-kit/src/db
 velmarin-kit/src/services   | 8 | base velmarin-kit/src/search
 velmarin-kit/src/ffi        | 10 | base third_party clipboard velmarin-kit/src/error velmarin-kit/src/db velmarin-kit/src/docs velmarin-kit/src/services velmarin-kit/src/search velmarin-kit/src/sync velmarin-kit/src/templates
