@@ -161,9 +161,14 @@ std::expected<const InlineBytes*, Failure> image_bytes(const TypedData& data) {
 
 }  // namespace payload
 
-InputData InputData::make(TypedData data) {
+std::string payload::next_part_id() {
+  // One counter for every maker of parts, so ids never repeat within the process.
   static std::atomic<std::uint64_t> next{0};
-  return InputData{fmt::format("p-{:016x}", next.fetch_add(1)), std::move(data)};
+  return fmt::format("p-{:016x}", next.fetch_add(1, std::memory_order_seq_cst));
+}
+
+InputData InputData::make(TypedData data) {
+  return InputData{payload::next_part_id(), std::move(data)};
 }
 
 std::string html_escape(std::string_view text) {

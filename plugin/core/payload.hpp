@@ -95,6 +95,8 @@ std::expected<std::string_view, Failure> as_text(const TypedData& data);
 std::expected<std::string, Failure> into_text(TypedData data);
 std::expected<InlineBytes, Failure> into_bytes(TypedData data);
 std::expected<const InlineBytes*, Failure> image_bytes(const TypedData& data);
+// "p-" and 16 lower-case hex digits of one process-wide counter, from 0.
+std::string next_part_id();
 
 }  // namespace payload
 
