@@ -1,6 +1,7 @@
 #include "plugin/codec/contract_json.hpp"
 
 #include "base/expected.hpp"
+#include "plugin/codec/record_codecs.hpp"
 #include "plugin/core/type_check.hpp"
 
 namespace velmarin::plugin::codec {
@@ -11,57 +12,14 @@ using record::Source;
 using record::WriteResult;
 using record::Writer;
 
-// A form used as the codec of a field. Tagged forms refuse an empty array as having no "kind",
-// as the object form does.
-template <class Form>
-struct FormCodec {
-  Form form;
-  template <class T>
-  Result<void> read(Source& s, T& out) const {
-    auto r = form.read(s, out);
-    if (!r && r.error().message().starts_with("invalid length 0, expected internally tagged")) {
-      return std::unexpected(s.locate(record::Error::missing_field("kind")));
-    }
-    return r;
-  }
-  template <class T>
-  WriteResult write(Writer&, const T&) const {
-    return std::unexpected(record::Error::custom("written through the core model's JSON form"));
-  }
-};
-
-template <class Form>
-constexpr FormCodec<Form> form_codec(Form form) {
-  return {form};
-}
-
-// A JSON array read element by element with another codec ("a sequence" otherwise).
-template <class Item>
-struct ListOf {
-  Item item;
-  template <class T>
-  Result<void> read(Source& s, std::vector<T>& out) const {
-    out.clear();
-    return record::detail::read_sequence(s, [&] { return item.read(s, out.emplace_back()); });
-  }
-  template <class T>
-  WriteResult write(Writer&, const std::vector<T>&) const {
-    return std::unexpected(record::Error::custom("written through the core model's JSON form"));
-  }
-};
-
 struct TypeNodeCodec {
   Result<void> read(Source& s, TypeNode& out) const;
-  WriteResult write(Writer&, const TypeNode&) const {
-    return std::unexpected(record::Error::custom("written through the core model's JSON form"));
-  }
+  WriteResult write(Writer&, const TypeNode&) const { return read_only(); }
 };
 
 struct BoxedTypeNodeCodec {
   Result<void> read(Source& s, Box<TypeNode>& out) const { return TypeNodeCodec{}.read(s, *out); }
-  WriteResult write(Writer&, const Box<TypeNode>&) const {
-    return std::unexpected(record::Error::custom("written through the core model's JSON form"));
-  }
+  WriteResult write(Writer&, const Box<TypeNode>&) const { return read_only(); }
 };
 
 // A range bound keeps the kind it was written in; null is no bound.
@@ -77,9 +35,7 @@ struct RangeBoundCodec {
     out = VELMARIN_TRY(s.take_number());
     return {};
   }
-  WriteResult write(Writer&, const std::optional<RangeBound>&) const {
-    return std::unexpected(record::Error::custom("written through the core model's JSON form"));
-  }
+  WriteResult write(Writer&, const std::optional<RangeBound>&) const { return read_only(); }
 };
 
 constexpr auto number_width_form() {
@@ -127,13 +83,11 @@ constexpr auto field_node_form() {
              "FieldNode", field("name", &FieldNode::name),
              field("type", &FieldNode::type).with(TypeNodeCodec{}),
              field("omittable", &FieldNode::omittable).or_default(),
-             field("rules", &FieldNode::rules).with(ListOf<FormCodec<decltype(rule_form())>>{
-                 form_codec(rule_form())}).or_default())
+             field("rules", &FieldNode::rules).with(list_of(form_codec(rule_form()))).or_default())
       .refuse_unknown();
 }
 
-using FieldList = ListOf<FormCodec<decltype(field_node_form())>>;
-constexpr FieldList field_list() { return {form_codec(field_node_form())}; }
+constexpr auto field_list() { return list_of(form_codec(field_node_form())); }
 using TypeList = ListOf<TypeNodeCodec>;
 
 constexpr auto shape_form() {
@@ -180,9 +134,7 @@ constexpr auto type_node_form() {
           .refuse_unknown(),
       struct_variant<Enum>(
           "Enum", "enum",
-          field("variants", &Enum::variants)
-              .with(ListOf<FormCodec<decltype(variant_node_form())>>{
-                  form_codec(variant_node_form())}),
+          field("variants", &Enum::variants).with(list_of(form_codec(variant_node_form()))),
           field("tag", &Enum::tag).with(form_codec(enum_tag_form())),
           field("closed", &Enum::closed))
           .refuse_unknown(),
