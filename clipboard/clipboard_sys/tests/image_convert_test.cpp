@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "clipboard/clipboard_sys/tests/little_endian.hpp"
 #include "standin/win32/testing.hpp"
 #include "third_party/blake3/blake3_hash.hpp"
 
@@ -12,12 +13,8 @@ namespace {
 
 namespace t = standin::win32::testing;
 
-void put_u32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint32_t u32(const Bytes& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
+using test_bytes::put_u32;
+using test_bytes::u32;
 
 Bytes bmp_file(std::uint16_t bpp, std::uint32_t compression, Bytes after_header) {
   Bytes b(54, 0);

@@ -9,6 +9,7 @@
 #include "clipboard/clipboard_sys/access.hpp"
 #include "clipboard/clipboard_sys/cf_html.hpp"
 #include "clipboard/clipboard_sys/content_facts.hpp"
+#include "clipboard/clipboard_sys/tests/little_endian.hpp"
 #include "standin/win32/testing.hpp"
 
 namespace velmarin::clipboard_sys {
@@ -17,9 +18,7 @@ namespace {
 namespace t = standin::win32::testing;
 using Bytes = std::vector<std::uint8_t>;
 
-void put_u32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using test_bytes::put_u32;
 
 // A 2x2 32-bit DIB with a 40-byte header, as a picture program offers it.
 Bytes dib40() {

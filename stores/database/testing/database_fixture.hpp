@@ -23,6 +23,11 @@
 
 namespace velmarin::database::testing {
 
+// "ok", or the error's text: one line that shows which failure a test met.
+inline std::string text_of(const std::expected<void, DatabaseError>& r) {
+  return r ? "ok" : r.error().to_string();
+}
+
 class DatabaseTest : public base::testing::RuntimeTest {
  protected:
   std::string path(std::string_view name) const { return (dir() / name).string(); }

@@ -39,7 +39,7 @@ std::string tables(const std::string& path) {
       "AND name NOT LIKE '\\_\\_%' ESCAPE '\\' ORDER BY name)");
 }
 
-std::string text_of(const VoidResult& r) { return r ? "ok" : r.error().to_string(); }
+using testing::text_of;
 
 // The second entry needs the first: the list only works in version order.
 constexpr MigrationEntry kOutOfOrder[] = {

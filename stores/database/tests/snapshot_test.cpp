@@ -21,9 +21,7 @@ using testing::RawDb;
 
 using SnapshotTest = DatabaseTest;
 
-std::string text_of(const std::expected<void, DatabaseError>& r) {
-  return r ? "ok" : r.error().to_string();
-}
+using testing::text_of;
 
 TEST_F(SnapshotTest, CompleteCopyLandsAtAQuotedPathInNewFolders) {
   for (const std::string& source : {path("source.db"), std::string(":memory:")}) {

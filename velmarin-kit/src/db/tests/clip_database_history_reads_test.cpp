@@ -19,7 +19,7 @@ std::vector<std::string> numbered_ids(int n, const std::string& prefix = "c") {
   return ids;
 }
 
-std::set<std::string> ids_of(const std::vector<velmarin::kit::db::HistoryIndexRow>& rows) {
+std::set<std::string> id_set_of(const std::vector<velmarin::kit::db::HistoryIndexRow>& rows) {
   std::set<std::string> out;
   for (const auto& r : rows) out.insert(r.id);
   return out;
@@ -62,7 +62,7 @@ TEST_F(HistoryReadsTest, HistoryRowsOfAnIdList) {
   EXPECT_TRUE(ok(clips->read_history_rows({})).empty());
   const auto rows = ok(clips->read_history_rows({"b", "a", "b", "x"}));
   EXPECT_EQ(rows.size(), 2u);
-  EXPECT_EQ(ids_of(rows), (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(id_set_of(rows), (std::set<std::string>{"a", "b"}));
 
   sql("BEGIN");
   auto many = numbered_ids(901);
