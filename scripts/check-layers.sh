@@ -49,7 +49,7 @@ velmarin-kit/src/network     | 7 | base
 velmarin-kit/src/telemetry   | 7 | base
 velmarin-kit/src/content     | 7 | base
 velmarin-kit/src/file/bundle | 7 | base
-velmarin-kit/src/file/bundle/storage | 8 | base velmarin-kit/src/file/bundle
+velmarin-kit/src/file/bundle/storage | 11 | base third_party clipboard velmarin-kit/src/db velmarin-kit/src/file/bundle
 velmarin-kit/src/file/pack   | 7 | base velmarin-kit/src/file/bundle
 velmarin-kit/src/search      | 7 | base stores/database
 velmarin-kit/src/templates   | 7 | base
