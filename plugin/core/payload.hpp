@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -121,18 +122,24 @@ struct BlobSpillPolicy {
   bool should_spill(std::uint64_t size, std::optional<std::string_view> uti) const;
 };
 
-// JSON Schemas of the payload records, as the schema generator writes them: each named type
-// is stored once under "$defs" and referenced by "$ref".
+// JSON Schemas of records, as the schema generator writes them: each named type is stored once
+// under "$defs" and referenced by "$ref". A type is known by its identity (its module path and
+// name); a second identity with a name already taken gets the name followed by 2, 3, ...
 class SchemaDefinitions {
  public:
-  // A reference to the named type, adding its schema to the definitions on first use.
+  using Build = std::function<nlohmann::json(SchemaDefinitions&)>;
+
+  // A reference to the named payload type, adding its schema to the definitions on first use.
   nlohmann::json reference(std::string_view name);
+  // A reference to the type of this identity, built by `build` the first time it is met.
+  nlohmann::json reference(std::string_view identity, std::string_view name, const Build& build);
   const nlohmann::json& definitions() const noexcept { return defs_; }
   // {"$schema": ..., "$defs": ...} around a root schema.
   nlohmann::json document(nlohmann::json root) const;
 
  private:
   nlohmann::json defs_ = nlohmann::json::object();
+  std::map<std::string, std::string, std::less<>> names_;  // identity -> name under "$defs"
 };
 
 // The schema of one named payload type ("TypedData", "DataContent", "BlobHandle",

@@ -131,11 +131,21 @@ Json typed_data_schema(SchemaDefinitions& defs) {
 Json resource_marker() { return {{"protocol", "plugin.typed-data"}, {"version", 1u}}; }
 
 Json SchemaDefinitions::reference(std::string_view name) {
-  const std::string key(name);
-  if (!defs_.contains(key)) {
-    defs_[key] = nullptr;  // a placeholder keeps a type that refers to itself from recursing
-    defs_[key] = payload_schema(name, *this);
+  return reference(
+      "plugin_core::payload::" + std::string(name), name,
+      [name = std::string(name)](SchemaDefinitions& defs) { return payload_schema(name, defs); });
+}
+
+Json SchemaDefinitions::reference(std::string_view identity, std::string_view name,
+                                  const Build& build) {
+  if (auto known = names_.find(identity); known != names_.end()) {
+    return {{"$ref", "#/$defs/" + known->second}};
   }
+  std::string key(name);
+  for (int n = 2; defs_.contains(key); ++n) key = std::string(name) + std::to_string(n);
+  names_.emplace(std::string(identity), key);
+  defs_[key] = nullptr;  // a placeholder keeps a type that refers to itself from recursing
+  defs_[key] = build(*this);
   return {{"$ref", "#/$defs/" + key}};
 }
 
