@@ -8,6 +8,7 @@
 #include "base/expected.hpp"
 #include "base/log.hpp"
 #include "clipboard/clipboard/identities.hpp"
+#include "clipboard/clipboard/paths.hpp"
 #include "clipboard/uti/uti.hpp"
 
 namespace velmarin::kit::file::bundle {
@@ -57,7 +58,83 @@ bool is_lower_hex(std::string_view text) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+void log_skipped(std::string_view reason) {
+  base::log::write(base::log::Level::Warn, kBundleTarget, "",
+                   {{"event", "copy.skipped"}, {"reason", std::string(reason)}});
+}
+
+std::error_code copy_tree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (ec) return ec;
+  fs::recursive_directory_iterator it(from, fs::directory_options::none, ec);
+  if (ec) return ec;
+  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) return ec;
+    const fs::path& path = it->path();
+    const fs::path relative = path.lexically_relative(from);
+    if (relative.empty() || *relative.begin() == "..") {
+      log_skipped("outside_source");
+      continue;
+    }
+    const fs::path target = to / relative;
+    if (it->is_symlink(ec)) {
+      if (fs::is_regular_file(path, ec)) {
+        fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
+        if (ec) return ec;
+      } else {
+        log_skipped("symlink_not_file");
+      }
+    } else if (it->is_directory(ec)) {
+      fs::create_directories(target, ec);
+      if (ec) return ec;
+    } else {
+      fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
+      if (ec) return ec;
+    }
+  }
+  return ec;
+}
+
+// "<stem> (n)<.ext>" from n = 2 on, the first one this save has not given to another source.
+std::string placed_name(const std::string& name, const std::string& source,
+                        storage::PlacedNames& placed) {
+  auto free_for = [&](const std::string& candidate) {
+    const auto it = placed.find(candidate);
+    return it == placed.end() || it->second == source;
+  };
+  std::string chosen = name;
+  if (!free_for(chosen)) {
+    const fs::path as_path(name);
+    const std::string stem = as_path.stem().string();
+    const std::string ext = as_path.extension().string();
+    for (int n = 2; !free_for(chosen = stem + " (" + std::to_string(n) + ")" + ext); ++n) {
+    }
+  }
+  placed.emplace(chosen, source);
+  return chosen;
+}
+
 }  // namespace
+
+std::expected<void, BundleError> copy_path(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return std::unexpected(io(ec));
+    return {};
+  }
+  if (const auto failed = copy_tree(from, to)) {
+    std::error_code cleanup;
+    fs::remove_all(to, cleanup);
+    if (cleanup) {
+      base::log::write(base::log::Level::Warn, kBundleTarget, "partial copy left behind",
+                       {{"event", "copy.cleanup_failed"}, {"error", cleanup.message()}});
+    }
+    return std::unexpected(io(failed));
+  }
+  return {};
+}
 
 std::string_view file_store_mode_name(FileStoreMode mode) {
   switch (mode) {
@@ -143,18 +220,56 @@ std::expected<forms::ClipFileSummary, BundleError> store_clip_file(const clipboa
                                                                    const fs::path& bundle,
                                                                    FileStoreMode mode,
                                                                    const FileOps& ops) {
+  PlacedNames placed;
+  return store_clip_file(file, bundle, mode, placed, ops);
+}
+
+// Moves or copies the file into "files" unless it is there already, and gives the entry that
+// refers to the copy.
+static std::expected<clipboard::ClipFile, BundleError> place_file(const clipboard::ClipFile& file,
+                                                           const fs::path& bundle,
+                                                           FileStoreMode mode,
+                                                           PlacedNames& placed) {
+  const std::string source = clipboard::os_path_text(file.asset.reference.path);
+  std::error_code ec;
+  if (!fs::exists(source, ec)) {
+    return std::unexpected(
+        BundleError(BundleErrorCases::InvalidPath{PathError{PathErrorKind::NotExists, source}}));
+  }
+  const std::string name =
+      placed_name(std::string(*clipboard::path_file_name(file.asset.reference.path)), source, placed);
+  const fs::path dest = bundle / "files" / name;
+  const bool same = fs::path(source).lexically_normal() == dest.lexically_normal();
+  if (!same && !fs::exists(dest, ec)) {
+    if (mode == FileStoreMode::Move) {
+      fs::rename(source, dest, ec);
+      if (ec) return std::unexpected(io(ec));
+    } else {
+      VELMARIN_TRY(copy_path(source, dest));
+    }
+  }
+  auto rebuilt = clipboard::file_from_local_path(dest.string());
+  if (!rebuilt) return std::unexpected(BundleError(BundleErrorCases::InvalidFileAsset{dest}));
+  return std::move(*rebuilt);
+}
+
+std::expected<forms::ClipFileSummary, BundleError> store_clip_file(const clipboard::ClipFile& given,
+                                                                   const fs::path& bundle,
+                                                                   FileStoreMode mode,
+                                                                   PlacedNames& placed,
+                                                                   const FileOps& ops) {
   VELMARIN_TRY(require_dir(bundle));
   VELMARIN_TRY(create_dirs(bundle / "items"));
   VELMARIN_TRY(create_dirs(bundle / "files"));
-  const clipboard::ClipFileRef& ref = file.asset.reference;
-  if (!clipboard::path_file_name(ref.path)) {
+  if (!clipboard::path_file_name(given.asset.reference.path)) {
     return std::unexpected(BundleError(BundleErrorCases::InvalidPath{
-        PathError{PathErrorKind::NoFileName, clipboard::os_path_text(ref.path)}}));
+        PathError{PathErrorKind::NoFileName, clipboard::os_path_text(given.asset.reference.path)}}));
   }
+  clipboard::ClipFile file = given;
   if (mode == FileStoreMode::Move || mode == FileStoreMode::Copy) {
-    return std::unexpected(BundleError(BundleErrorCases::InvalidFile{
-        "file store mode " + std::string(file_store_mode_name(mode)) + " is not supported"}));
+    file = VELMARIN_TRY(place_file(given, bundle, mode, placed));
   }
+  const clipboard::ClipFileRef& ref = file.asset.reference;
   // The id names a file in the bundle and may come from another device.
   if (!is_entry_id(ref.id.query)) {
     return std::unexpected(BundleError(BundleErrorCases::InvalidSummaryFiled{SummaryField::Id}));
@@ -175,6 +290,13 @@ std::expected<forms::ClipFileSummary, BundleError> store_clip_file(const clipboa
 std::expected<std::vector<forms::ClipEntrySummary>, BundleError> store_item(
     const clipboard::ClipItem& item, const fs::path& bundle, FileStoreMode mode,
     const FileOps& ops) {
+  PlacedNames placed;
+  return store_item(item, bundle, mode, placed, ops);
+}
+
+std::expected<std::vector<forms::ClipEntrySummary>, BundleError> store_item(
+    const clipboard::ClipItem& item, const fs::path& bundle, FileStoreMode mode,
+    PlacedNames& placed, const FileOps& ops) {
   VELMARIN_TRY(require_dir(bundle));
   std::vector<forms::ClipEntrySummary> out;
   out.reserve(item.entries.size());
@@ -183,7 +305,8 @@ std::expected<std::vector<forms::ClipEntrySummary>, BundleError> store_item(
       out.emplace_back(forms::DataEntrySummary{VELMARIN_TRY(store_clip_data(*data, bundle, ops))});
     } else {
       out.emplace_back(forms::FileEntrySummary{
-          VELMARIN_TRY(store_clip_file(std::get<clipboard::ClipFile>(entry), bundle, mode, ops))});
+          VELMARIN_TRY(
+          store_clip_file(std::get<clipboard::ClipFile>(entry), bundle, mode, placed, ops))});
     }
   }
   return out;
@@ -196,8 +319,9 @@ std::expected<forms::ClipContentSummary, BundleError> store_content(
   forms::ClipContentSummary out{{}, content.change_time, content.change_count,
                                 content.source_language};
   out.items.reserve(content.items.size());
+  PlacedNames placed;
   for (const auto& item : content.items) {
-    out.items.push_back({VELMARIN_TRY(store_item(item, bundle, mode, ops))});
+    out.items.push_back({VELMARIN_TRY(store_item(item, bundle, mode, placed, ops))});
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,8 @@
 
 namespace velmarin::kit::file::bundle {
 
-// What happens to the file a file entry names. Only None and Link are built so far: they keep
-// the reference alone; Move and Copy are refused with InvalidFile.
+// What happens to the file a file entry names: None and Link keep the reference alone, Move
+// and Copy place the file (or folder) under "files" and refer to that copy.
 enum class FileStoreMode : std::uint8_t { None, Move, Copy, Link };
 std::string_view file_store_mode_name(FileStoreMode mode);  // "None", "Move", "Copy", "Link"
 
@@ -52,12 +53,22 @@ std::expected<ClipBundle, BundleError> save_clip_bundle(
     const std::filesystem::path& clips_dir, FileStoreMode mode,
     const storage::FileOps& ops = storage::system_file_ops());
 
+// Copies a file, or a folder with its tree (a link inside it to a regular file is copied as
+// that file; other links are skipped). A failed folder copy removes what it made.
+std::expected<void, BundleError> copy_path(const std::filesystem::path& from,
+                                           const std::filesystem::path& to);
+
 std::expected<void, BundleError> write_bundle_summary(
     const ClipBundle& bundle, const storage::FileOps& ops = storage::system_file_ops());
 
 }  // namespace velmarin::kit::file::bundle
 
 namespace velmarin::kit::file::bundle::storage {
+
+// Names under "files" already given in this save, with the source each was given to: a later
+// entry of the same name from another source gets "<stem> (n)<.ext>" (n from 2), so two files
+// called alike never become one.
+using PlacedNames = std::map<std::string, std::string>;
 
 std::expected<forms::ClipSummary, BundleError> write_clip(const std::filesystem::path& bundle,
                                                           const db::ClipSource& source,
@@ -71,11 +82,17 @@ std::expected<forms::ClipContentSummary, BundleError> store_content(
 std::expected<std::vector<forms::ClipEntrySummary>, BundleError> store_item(
     const clipboard::ClipItem& item, const std::filesystem::path& bundle, FileStoreMode mode,
     const FileOps& ops = system_file_ops());
+std::expected<std::vector<forms::ClipEntrySummary>, BundleError> store_item(
+    const clipboard::ClipItem& item, const std::filesystem::path& bundle, FileStoreMode mode,
+    PlacedNames& placed, const FileOps& ops = system_file_ops());
 std::expected<forms::ClipDataSummary, BundleError> store_clip_data(
     const clipboard::ClipData& data, const std::filesystem::path& bundle,
     const FileOps& ops = system_file_ops());
 std::expected<forms::ClipFileSummary, BundleError> store_clip_file(
     const clipboard::ClipFile& file, const std::filesystem::path& bundle, FileStoreMode mode,
     const FileOps& ops = system_file_ops());
+std::expected<forms::ClipFileSummary, BundleError> store_clip_file(
+    const clipboard::ClipFile& file, const std::filesystem::path& bundle, FileStoreMode mode,
+    PlacedNames& placed, const FileOps& ops = system_file_ops());
 
 }  // namespace velmarin::kit::file::bundle::storage

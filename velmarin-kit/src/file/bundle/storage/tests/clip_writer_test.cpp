@@ -13,6 +13,7 @@
 
 #include "base/log.hpp"
 #include "clipboard/clipboard/identities.hpp"
+#include "clipboard/clipboard/paths.hpp"
 
 namespace velmarin::kit::file::bundle {
 namespace {
@@ -166,8 +167,8 @@ TEST_F(ClipWriter, FileEntriesKeepTheirReferenceAndIdsAreChecked) {
        "InvalidSummaryFiled: id"},
       {file_entry(std::string(64, 'c'), "/"), FileStoreMode::None,
        "InvalidPath: No file name - Path: /"},
-      {file_entry(std::string(64, 'c'), "/home/u/a"), FileStoreMode::Copy,
-       "InvalidFile: file store mode Copy is not supported"},
+      {file_entry(std::string(64, 'c'), "/nonexistent/velmarin/a"), FileStoreMode::Copy,
+       "InvalidPath: Not exists - Path: /nonexistent/velmarin/a"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.text);
@@ -177,6 +178,75 @@ TEST_F(ClipWriter, FileEntriesKeepTheirReferenceAndIdsAreChecked) {
   }
   EXPECT_EQ(names(bundle / "items").size(), 1u);
   EXPECT_EQ(names(root_), (std::vector<std::string>{"b.clipbundle", "clips"}));
+}
+
+TEST_F(ClipWriter, SameFileNamesFromTwoFoldersStayApart) {
+  fs::create_directories(root_ / "a");
+  fs::create_directories(root_ / "b");
+  std::ofstream(root_ / "a" / "report.pdf") << "first report";
+  std::ofstream(root_ / "b" / "report.pdf") << "second, other report";
+  clipboard::ClipItem item;
+  for (const char* dir : {"a", "b"}) {
+    auto entry = clipboard::file_from_local_path((root_ / dir / "report.pdf").string());
+    ASSERT_TRUE(entry.has_value());
+    item.entries.push_back(*entry);
+  }
+  clipboard::ClipContent content;
+  content.items.push_back(item);
+  const auto saved = save_clip_bundle({}, content, root_ / "clips", FileStoreMode::Copy);
+  ASSERT_TRUE(saved.has_value()) << saved.error().to_string();
+  const fs::path bundle(saved->path);
+  EXPECT_EQ(names(bundle / "files"), (std::vector<std::string>{"report (2).pdf", "report.pdf"}));
+  EXPECT_EQ(read(bundle / "files" / "report.pdf"), "first report");
+  EXPECT_EQ(read(bundle / "files" / "report (2).pdf"), "second, other report");
+  const auto& entries = saved->summary.content.items[0].entries;
+  EXPECT_EQ(std::get<forms::FileEntrySummary>(entries[1]).inner.name, "report (2).pdf");
+
+  const auto clip = storage::load_clip(bundle, saved->summary);
+  ASSERT_TRUE(clip.has_value()) << clip.error().to_string();
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& ref = std::get<clipboard::ClipFile>(clip->content.items[0].entries[i]).asset.reference;
+    EXPECT_EQ(read(clipboard::os_path_text(ref.path)), i == 0 ? "first report" : "second, other report");
+  }
+
+  // A second save places nothing again.
+  std::ofstream(root_ / "a" / "report.pdf") << "changed since";
+  ASSERT_TRUE(save_clip_bundle({}, content, root_ / "clips", FileStoreMode::Copy).has_value());
+  EXPECT_EQ(read(bundle / "files" / "report.pdf"), "first report");
+  EXPECT_EQ(names(bundle / "files").size(), 2u);
+}
+
+TEST_F(ClipWriter, CopiesFoldersWithFileLinksAndSkipsOtherLinks) {
+  const fs::path src = root_ / "photos";
+  fs::create_directories(src / "inner");
+  std::ofstream(src / "inner" / "one.txt") << "one";
+  std::ofstream(root_ / "outside.txt") << "outside";
+  fs::create_symlink(root_ / "outside.txt", src / "file-link");
+  fs::create_directory_symlink(root_ / "clips", src / "dir-link");
+  fs::create_symlink(root_ / "missing", src / "dangling");
+  base::log::Capture capture;
+  ASSERT_TRUE(copy_path(src, root_ / "copy").has_value());
+  EXPECT_EQ(names(root_ / "copy"), (std::vector<std::string>{"file-link", "inner"}));
+  EXPECT_FALSE(fs::is_symlink(root_ / "copy" / "file-link"));
+  EXPECT_EQ(read(root_ / "copy" / "file-link"), "outside");
+  EXPECT_EQ(read(root_ / "copy" / "inner" / "one.txt"), "one");
+  EXPECT_EQ(events(capture), (std::vector<std::string>{"copy.skipped", "copy.skipped"}));
+
+  // A folder entry is stored under its own name with the folder type.
+  const fs::path bundle = root_ / "f.clipbundle";
+  fs::create_directories(bundle);
+  fs::remove(src / "file-link");
+  fs::remove(src / "dir-link");
+  fs::remove(src / "dangling");
+  auto folder = clipboard::file_from_local_path(src.string());
+  ASSERT_TRUE(folder.has_value()) << folder.error().to_string();
+  const auto saved = storage::store_clip_file(*folder, bundle, FileStoreMode::Copy);
+  ASSERT_TRUE(saved.has_value()) << saved.error().to_string();
+  // The type is the one the content model gives the copy.
+  EXPECT_EQ(saved->descriptor.type,
+            clipboard::file_from_local_path((bundle / "files" / "photos").string())->descriptor.type);
+  EXPECT_EQ(saved->name, "photos");
+  EXPECT_EQ(read(bundle / "files" / "photos" / "inner" / "one.txt"), "one");
 }
 
 TEST_F(ClipWriter, BundlePathThatIsAFile) {
