@@ -39,7 +39,7 @@ TEST(ClipSummaryForm, CapturedClipReadsAndWritesByteForByte) {
   EXPECT_EQ(serialize_clip_summary(*read).value(), text);
 }
 
-struct Case {
+struct ContentCase {
   std::string content;   // the "content" member
   std::string expected;  // the content written back, or the start of the failure text
   bool ok;
@@ -49,7 +49,7 @@ TEST(ClipSummaryForm, ContentAcceptedAndRefused) {
   const std::string plain = R"({"items":[],"change_time":1,"change_count":2})";
   const std::string one = R"({"items":[{"entries":[)" + data_entry("data") +
                           R"(]}],"change_time":1,"change_count":2})";
-  const std::vector<Case> cases = {
+  const std::vector<ContentCase> cases = {
       {plain, plain, true},
       {R"({"change_count":2,"types":["x"],"items":[],"change_time":1,"source_language":null})",
        plain, true},
