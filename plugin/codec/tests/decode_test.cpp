@@ -61,12 +61,6 @@ Bytes message(std::initializer_list<std::uint8_t> body) {
   return out;
 }
 
-Bytes text_bytes(std::string_view t) {
-  Bytes out;
-  write_string(out, t);
-  return out;
-}
-
 TEST(DecodeScalars, CanonicalChecks) {
   const Layout b(LayoutKind::Bool), f64(LayoutKind::F64), f32(LayoutKind::F32);
   EXPECT_EQ(decode(b, message({0xFF, 0x01, 0x01})), "true");

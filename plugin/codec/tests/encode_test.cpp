@@ -21,12 +21,6 @@ using Result = std::variant<Bytes, std::string>;
 Result ok(std::initializer_list<std::uint8_t> bytes) { return Bytes(bytes); }
 Result err(std::string text) { return text; }
 
-Bytes text_bytes(std::string_view t) {
-  Bytes out;
-  write_string(out, t);
-  return out;
-}
-
 Bytes concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());

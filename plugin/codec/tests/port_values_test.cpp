@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "plugin/codec/testing/every_kind.hpp"
 #include "plugin/codec/tests/types.hpp"
 #include "plugin/codec/typed_write.hpp"
 
@@ -55,12 +56,6 @@ struct Port {
     return encode_port_value(*contract, PortIndex::Request, layouts.request(), v, scope);
   }
 };
-
-Bytes text_bytes(std::string_view t) {
-  Bytes out;
-  write_string(out, t);
-  return out;
-}
 
 TEST(TypedWrite, FieldsVariantsAndMapsInWireOrder) {
   const Port p(strukt({field("message", text()), field("code", num(W::U8))}));
@@ -187,6 +182,37 @@ TEST(PortValues, SettingsFillOptionsUntilOneFails) {
   PortValue foreign = options;
   foreign.shape[0] ^= 1;
   EXPECT_FALSE(apply_settings(*p.contract, foreign, {{"a", 3}}, b));
+}
+
+// Every kind at once: what is written reads back to the same value and writes again to the same
+// bytes; every shorter input is refused without touching the budget; one more byte is refused.
+TEST(PortValues, EveryKindRoundTripsAndEveryPrefixIsRefused) {
+  const Port p(every_kind());
+  const PortValue v = p.request(every_kind_value());
+  const auto bytes = p.encode(v);
+  ASSERT_TRUE(bytes) << bytes.error().to_string();
+  HostBudget b;
+  const auto back = decode_port(p.layouts, PortSide::Request, ByteView(*bytes), b, no_resource_scope());
+  ASSERT_TRUE(back) << back.error().to_string();
+  EXPECT_EQ((*back)->value, v.value);
+  EXPECT_EQ(*p.encode(**back), *bytes);
+  EXPECT_EQ(*encode_port_json(*p.contract, PortIndex::Request, **back),
+            *encode_port_json(*p.contract, PortIndex::Request, v));
+  for (std::size_t n = 0; n < bytes->size(); ++n) {
+    const HostBudget before;
+    HostBudget budget = before;
+    const auto cut = decode_port(p.layouts, PortSide::Request, ByteView(bytes->data(), n), budget,
+                                 no_resource_scope());
+    EXPECT_FALSE(cut) << n;
+    EXPECT_EQ(budget, before);
+  }
+  Bytes longer = *bytes;
+  longer.push_back(0);
+  HostBudget budget;
+  EXPECT_EQ(decode_port(p.layouts, PortSide::Request, ByteView(longer), budget, no_resource_scope())
+                .error()
+                .to_string(),
+            "bytes follow the root value");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plugin/codec/layout.hpp"
+#include "plugin/codec/wire.hpp"
 #include "plugin/core/contract.hpp"
 #include "plugin/core/contract_ir.hpp"
 
@@ -33,6 +34,13 @@ inline VariantNode struct_variant(std::string name, std::vector<FieldNode> field
 }
 inline TypeNode enumeration(std::vector<VariantNode> variants, EnumTag tag = tag::External{}) {
   return node::Enum{std::move(variants), std::move(tag), false};
+}
+
+// A text in its wire form.
+inline Bytes text_bytes(std::string_view t) {
+  Bytes out;
+  write_string(out, t);
+  return out;
 }
 
 // The layout of a type at the root of a port.
