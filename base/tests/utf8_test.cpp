@@ -30,8 +30,8 @@ TEST(Utf8, ValidityAndLossyReplacement) {
       // Long ASCII runs are skipped a word at a time: errors on and off a word boundary.
       {"error after eight ascii", "abcdefgh\x80", 8, "abcdefgh" + kR},
       {"error inside a later word", "abcdefghijklm\xFFxyz", 13, "abcdefghijklm" + kR + "xyz"},
-      {"multibyte after a word", "abcdefgh\xC3\xA9abcdefgh", std::nullopt,
-       "abcdefgh\xC3\xA9abcdefgh"},
+      {"multibyte after a word", "abcdefgh\xC3\xA9" "abcdefgh", std::nullopt,
+       "abcdefgh\xC3\xA9" "abcdefgh"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf8_error_offset(c.bytes), c.error_at) << c.name;

@@ -80,6 +80,9 @@ class RawDb {
         sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr),
         SQLITE_OK);
+    // A handle that was just dropped may still be closing its last connection (a checkpoint
+    // holds the file's lock for a moment): wait for it rather than read nothing.
+    sqlite3_busy_timeout(db_, 5000);
   }
   ~RawDb() { sqlite3_close(db_); }
   RawDb(const RawDb&) = delete;
