@@ -22,16 +22,15 @@ namespace compute::crypto {
 
 enum class HmacAlgorithm : std::uint8_t { Sha256, Sha512 };
 constexpr auto json_form(record::tag<HmacAlgorithm>) {
-  using namespace record;
-  return unit_enum<HmacAlgorithm>("HmacAlgorithm", unit(HmacAlgorithm::Sha256, "sha256"),
-                                  unit(HmacAlgorithm::Sha512, "sha512"));
+  return record::unit_enum<HmacAlgorithm>("HmacAlgorithm",
+                                          record::unit(HmacAlgorithm::Sha256, "sha256"),
+                                          record::unit(HmacAlgorithm::Sha512, "sha512"));
 }
 
 enum class SignatureAlgorithm : std::uint8_t { Ed25519 };
 constexpr auto json_form(record::tag<SignatureAlgorithm>) {
-  using namespace record;
-  return unit_enum<SignatureAlgorithm>("SignatureAlgorithm",
-                                       unit(SignatureAlgorithm::Ed25519, "ed25519"));
+  return record::unit_enum<SignatureAlgorithm>(
+      "SignatureAlgorithm", record::unit(SignatureAlgorithm::Ed25519, "ed25519"));
 }
 
 struct CryptoHmacReq {
@@ -40,18 +39,17 @@ struct CryptoHmacReq {
   TypedData data;
 };
 constexpr auto json_form(record::tag<CryptoHmacReq>) {
-  using namespace record;
-  return record_form<CryptoHmacReq>("CryptoHmacReq", field("algo", &CryptoHmacReq::algo),
-                                    field("key", &CryptoHmacReq::key),
-                                    field("data", &CryptoHmacReq::data));
+  return record::record_form<CryptoHmacReq>(
+      "CryptoHmacReq", record::field("algo", &CryptoHmacReq::algo),
+      record::field("key", &CryptoHmacReq::key), record::field("data", &CryptoHmacReq::data));
 }
 
 struct CryptoHmacResp {
   std::vector<std::uint8_t> mac;
 };
 constexpr auto json_form(record::tag<CryptoHmacResp>) {
-  using namespace record;
-  return record_form<CryptoHmacResp>("CryptoHmacResp", field("mac", &CryptoHmacResp::mac));
+  return record::record_form<CryptoHmacResp>("CryptoHmacResp",
+                                             record::field("mac", &CryptoHmacResp::mac));
 }
 
 struct CryptoSignReq {
@@ -60,19 +58,17 @@ struct CryptoSignReq {
   TypedData data;
 };
 constexpr auto json_form(record::tag<CryptoSignReq>) {
-  using namespace record;
-  return record_form<CryptoSignReq>("CryptoSignReq", field("algo", &CryptoSignReq::algo),
-                                    field("key", &CryptoSignReq::key),
-                                    field("data", &CryptoSignReq::data));
+  return record::record_form<CryptoSignReq>(
+      "CryptoSignReq", record::field("algo", &CryptoSignReq::algo),
+      record::field("key", &CryptoSignReq::key), record::field("data", &CryptoSignReq::data));
 }
 
 struct CryptoSignResp {
   std::vector<std::uint8_t> signature;
 };
 constexpr auto json_form(record::tag<CryptoSignResp>) {
-  using namespace record;
-  return record_form<CryptoSignResp>("CryptoSignResp",
-                                     field("signature", &CryptoSignResp::signature));
+  return record::record_form<CryptoSignResp>(
+      "CryptoSignResp", record::field("signature", &CryptoSignResp::signature));
 }
 
 struct CryptoVerifyReq {
@@ -82,19 +78,18 @@ struct CryptoVerifyReq {
   TypedData signature;
 };
 constexpr auto json_form(record::tag<CryptoVerifyReq>) {
-  using namespace record;
-  return record_form<CryptoVerifyReq>(
-      "CryptoVerifyReq", field("algo", &CryptoVerifyReq::algo), field("key", &CryptoVerifyReq::key),
-      field("data", &CryptoVerifyReq::data), field("signature", &CryptoVerifyReq::signature));
+  return record::record_form<CryptoVerifyReq>(
+      "CryptoVerifyReq", record::field("algo", &CryptoVerifyReq::algo),
+      record::field("key", &CryptoVerifyReq::key), record::field("data", &CryptoVerifyReq::data),
+      record::field("signature", &CryptoVerifyReq::signature));
 }
 
 struct CryptoVerifyResp {
   bool valid = false;
 };
 constexpr auto json_form(record::tag<CryptoVerifyResp>) {
-  using namespace record;
-  return record_form<CryptoVerifyResp>("CryptoVerifyResp",
-                                       field("valid", &CryptoVerifyResp::valid));
+  return record::record_form<CryptoVerifyResp>("CryptoVerifyResp",
+                                               record::field("valid", &CryptoVerifyResp::valid));
 }
 
 }  // namespace compute::crypto
@@ -107,18 +102,16 @@ struct FsReadReq {
   std::optional<std::uint64_t> len;
 };
 constexpr auto json_form(record::tag<FsReadReq>) {
-  using namespace record;
-  return record_form<FsReadReq>("FsReadReq", field("file_id", &FsReadReq::file_id),
-                                field("offset", &FsReadReq::offset).or_default(),
-                                field("len", &FsReadReq::len).or_default());
+  return record::record_form<FsReadReq>("FsReadReq", record::field("file_id", &FsReadReq::file_id),
+                                        record::field("offset", &FsReadReq::offset).or_default(),
+                                        record::field("len", &FsReadReq::len).or_default());
 }
 
 struct FsReadResp {
   TypedData data;
 };
 constexpr auto json_form(record::tag<FsReadResp>) {
-  using namespace record;
-  return record_form<FsReadResp>("FsReadResp", field("data", &FsReadResp::data));
+  return record::record_form<FsReadResp>("FsReadResp", record::field("data", &FsReadResp::data));
 }
 
 struct FsWriteReq {
@@ -127,18 +120,18 @@ struct FsWriteReq {
   bool append = false;
 };
 constexpr auto json_form(record::tag<FsWriteReq>) {
-  using namespace record;
-  return record_form<FsWriteReq>("FsWriteReq", field("file_id", &FsWriteReq::file_id),
-                                 field("data", &FsWriteReq::data),
-                                 field("append", &FsWriteReq::append).or_default());
+  return record::record_form<FsWriteReq>("FsWriteReq",
+                                         record::field("file_id", &FsWriteReq::file_id),
+                                         record::field("data", &FsWriteReq::data),
+                                         record::field("append", &FsWriteReq::append).or_default());
 }
 
 struct FsWriteResp {
   std::uint64_t written = 0;
 };
 constexpr auto json_form(record::tag<FsWriteResp>) {
-  using namespace record;
-  return record_form<FsWriteResp>("FsWriteResp", field("written", &FsWriteResp::written));
+  return record::record_form<FsWriteResp>("FsWriteResp",
+                                          record::field("written", &FsWriteResp::written));
 }
 
 // FsListDirReq, FsMetadataReq and FsDeleteReq: one field, the file's name for the host.
@@ -146,24 +139,24 @@ struct FsListDirReq {
   std::string file_id;
 };
 constexpr auto json_form(record::tag<FsListDirReq>) {
-  using namespace record;
-  return record_form<FsListDirReq>("FsListDirReq", field("file_id", &FsListDirReq::file_id));
+  return record::record_form<FsListDirReq>("FsListDirReq",
+                                           record::field("file_id", &FsListDirReq::file_id));
 }
 
 struct FsListDirResp {
   std::vector<std::string> entries;
 };
 constexpr auto json_form(record::tag<FsListDirResp>) {
-  using namespace record;
-  return record_form<FsListDirResp>("FsListDirResp", field("entries", &FsListDirResp::entries));
+  return record::record_form<FsListDirResp>("FsListDirResp",
+                                            record::field("entries", &FsListDirResp::entries));
 }
 
 struct FsMetadataReq {
   std::string file_id;
 };
 constexpr auto json_form(record::tag<FsMetadataReq>) {
-  using namespace record;
-  return record_form<FsMetadataReq>("FsMetadataReq", field("file_id", &FsMetadataReq::file_id));
+  return record::record_form<FsMetadataReq>("FsMetadataReq",
+                                            record::field("file_id", &FsMetadataReq::file_id));
 }
 
 struct FsMetadataResp {
@@ -174,28 +167,27 @@ struct FsMetadataResp {
   std::optional<std::int64_t> created_unix;
 };
 constexpr auto json_form(record::tag<FsMetadataResp>) {
-  using namespace record;
-  return record_form<FsMetadataResp>(
-      "FsMetadataResp", field("is_file", &FsMetadataResp::is_file),
-      field("is_dir", &FsMetadataResp::is_dir), field("len", &FsMetadataResp::len),
-      field("modified_unix", &FsMetadataResp::modified_unix).or_default(),
-      field("created_unix", &FsMetadataResp::created_unix).or_default());
+  return record::record_form<FsMetadataResp>(
+      "FsMetadataResp", record::field("is_file", &FsMetadataResp::is_file),
+      record::field("is_dir", &FsMetadataResp::is_dir), record::field("len", &FsMetadataResp::len),
+      record::field("modified_unix", &FsMetadataResp::modified_unix).or_default(),
+      record::field("created_unix", &FsMetadataResp::created_unix).or_default());
 }
 
 struct FsDeleteReq {
   std::string file_id;
 };
 constexpr auto json_form(record::tag<FsDeleteReq>) {
-  using namespace record;
-  return record_form<FsDeleteReq>("FsDeleteReq", field("file_id", &FsDeleteReq::file_id));
+  return record::record_form<FsDeleteReq>("FsDeleteReq",
+                                          record::field("file_id", &FsDeleteReq::file_id));
 }
 
 struct FsDeleteResp {
   bool success = false;
 };
 constexpr auto json_form(record::tag<FsDeleteResp>) {
-  using namespace record;
-  return record_form<FsDeleteResp>("FsDeleteResp", field("success", &FsDeleteResp::success));
+  return record::record_form<FsDeleteResp>("FsDeleteResp",
+                                           record::field("success", &FsDeleteResp::success));
 }
 
 }  // namespace core::fs

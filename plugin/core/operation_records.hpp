@@ -24,9 +24,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 enum class LlmRole : std::uint8_t { System, User, Assistant };
 constexpr auto json_form(record::tag<LlmRole>) {
-  using namespace record;
-  return unit_enum<LlmRole>("LlmRole", unit(LlmRole::System, "system"), unit(LlmRole::User, "user"),
-                            unit(LlmRole::Assistant, "assistant"));
+  return record::unit_enum<LlmRole>("LlmRole", record::unit(LlmRole::System, "system"),
+                                    record::unit(LlmRole::User, "user"),
+                                    record::unit(LlmRole::Assistant, "assistant"));
 }
 
 struct LlmTextPart {
@@ -44,12 +44,14 @@ struct LlmDataPart {
 using LlmPart = std::variant<LlmTextPart, LlmOpaquePart, LlmDataPart>;
 
 constexpr auto json_form(record::tag<LlmPart>) {
-  using namespace record;
-  return internal_enum<LlmPart>(
+  return record::internal_enum<LlmPart>(
       "LlmPart", "type",
-      struct_variant<LlmTextPart>("Text", "text", field("text", &LlmTextPart::text)),
-      struct_variant<LlmOpaquePart>("Opaque", "opaque", field("sealed", &LlmOpaquePart::sealed)),
-      struct_variant<LlmDataPart>("Data", "data", field("data", &LlmDataPart::data)));
+      record::struct_variant<LlmTextPart>("Text", "text",
+                                          record::field("text", &LlmTextPart::text)),
+      record::struct_variant<LlmOpaquePart>("Opaque", "opaque",
+                                            record::field("sealed", &LlmOpaquePart::sealed)),
+      record::struct_variant<LlmDataPart>("Data", "data",
+                                          record::field("data", &LlmDataPart::data)));
 }
 
 struct LlmMessage {
@@ -58,17 +60,16 @@ struct LlmMessage {
   friend bool operator==(const LlmMessage&, const LlmMessage&) = default;
 };
 constexpr auto json_form(record::tag<LlmMessage>) {
-  using namespace record;
-  return record_form<LlmMessage>("LlmMessage", field("role", &LlmMessage::role),
-                                 field("parts", &LlmMessage::parts));
+  return record::record_form<LlmMessage>("LlmMessage", record::field("role", &LlmMessage::role),
+                                         record::field("parts", &LlmMessage::parts));
 }
 
 struct LlmChatReq {
   std::vector<LlmMessage> messages;
 };
 constexpr auto json_form(record::tag<LlmChatReq>) {
-  using namespace record;
-  return record_form<LlmChatReq>("LlmChatReq", field("messages", &LlmChatReq::messages));
+  return record::record_form<LlmChatReq>("LlmChatReq",
+                                         record::field("messages", &LlmChatReq::messages));
 }
 
 struct LlmChatIntoReq {
@@ -76,24 +77,24 @@ struct LlmChatIntoReq {
   bool lenient = false;
 };
 constexpr auto json_form(record::tag<LlmChatIntoReq>) {
-  using namespace record;
-  return record_form<LlmChatIntoReq>("LlmChatIntoReq", field("messages", &LlmChatIntoReq::messages),
-                                     field("lenient", &LlmChatIntoReq::lenient).or_default());
+  return record::record_form<LlmChatIntoReq>(
+      "LlmChatIntoReq", record::field("messages", &LlmChatIntoReq::messages),
+      record::field("lenient", &LlmChatIntoReq::lenient).or_default());
 }
 
 enum class LlmTier : std::uint8_t { Default, Fast, Smart };
 constexpr auto json_form(record::tag<LlmTier>) {
-  using namespace record;
-  return unit_enum<LlmTier>("LlmTier", unit(LlmTier::Default, "default"),
-                            unit(LlmTier::Fast, "fast"), unit(LlmTier::Smart, "smart"));
+  return record::unit_enum<LlmTier>("LlmTier", record::unit(LlmTier::Default, "default"),
+                                    record::unit(LlmTier::Fast, "fast"),
+                                    record::unit(LlmTier::Smart, "smart"));
 }
 
 enum class LlmReasoning : std::uint8_t { Off, Low, Medium, High };
 constexpr auto json_form(record::tag<LlmReasoning>) {
-  using namespace record;
-  return unit_enum<LlmReasoning>(
-      "LlmReasoning", unit(LlmReasoning::Off, "off"), unit(LlmReasoning::Low, "low"),
-      unit(LlmReasoning::Medium, "medium"), unit(LlmReasoning::High, "high"));
+  return record::unit_enum<LlmReasoning>("LlmReasoning", record::unit(LlmReasoning::Off, "off"),
+                                         record::unit(LlmReasoning::Low, "low"),
+                                         record::unit(LlmReasoning::Medium, "medium"),
+                                         record::unit(LlmReasoning::High, "high"));
 }
 
 struct LlmOutputText {
@@ -106,11 +107,11 @@ struct LlmOutputJson {
 };
 using LlmOutput = std::variant<LlmOutputText, LlmOutputJson>;
 constexpr auto json_form(record::tag<LlmOutput>) {
-  using namespace record;
-  return internal_enum<LlmOutput>(
-      "LlmOutput", "type", unit_variant<LlmOutputText>("Text", "text"),
-      struct_variant<LlmOutputJson>("Json", "json", field("name", &LlmOutputJson::name),
-                                    field("schema", &LlmOutputJson::schema)));
+  return record::internal_enum<LlmOutput>(
+      "LlmOutput", "type", record::unit_variant<LlmOutputText>("Text", "text"),
+      record::struct_variant<LlmOutputJson>("Json", "json",
+                                            record::field("name", &LlmOutputJson::name),
+                                            record::field("schema", &LlmOutputJson::schema)));
 }
 
 struct LlmChatOpts {
@@ -123,30 +124,28 @@ struct LlmChatOpts {
   LlmOutput output = LlmOutputText{};
 };
 constexpr auto json_form(record::tag<LlmChatOpts>) {
-  using namespace record;
-  return record_form<LlmChatOpts>(
-      "LlmChatOpts", field("tier", &LlmChatOpts::tier).or_default(),
-      field("local_only", &LlmChatOpts::local_only).or_default(),
-      field("model", &LlmChatOpts::model).or_default(),
-      field("max_output_tokens", &LlmChatOpts::max_output_tokens).or_default(),
-      field("reasoning", &LlmChatOpts::reasoning).or_default(),
-      field("temperature", &LlmChatOpts::temperature).or_default(),
-      field("output", &LlmChatOpts::output).or_default());
+  return record::record_form<LlmChatOpts>(
+      "LlmChatOpts", record::field("tier", &LlmChatOpts::tier).or_default(),
+      record::field("local_only", &LlmChatOpts::local_only).or_default(),
+      record::field("model", &LlmChatOpts::model).or_default(),
+      record::field("max_output_tokens", &LlmChatOpts::max_output_tokens).or_default(),
+      record::field("reasoning", &LlmChatOpts::reasoning).or_default(),
+      record::field("temperature", &LlmChatOpts::temperature).or_default(),
+      record::field("output", &LlmChatOpts::output).or_default());
 }
 
 struct LlmEmbedReq {
   std::vector<std::string> inputs;
 };
 constexpr auto json_form(record::tag<LlmEmbedReq>) {
-  using namespace record;
-  return record_form<LlmEmbedReq>("LlmEmbedReq", field("inputs", &LlmEmbedReq::inputs));
+  return record::record_form<LlmEmbedReq>("LlmEmbedReq",
+                                          record::field("inputs", &LlmEmbedReq::inputs));
 }
 
 enum class LlmEmbedKind : std::uint8_t { Query, Document };
 constexpr auto json_form(record::tag<LlmEmbedKind>) {
-  using namespace record;
-  return unit_enum<LlmEmbedKind>("LlmEmbedKind", unit(LlmEmbedKind::Query, "query"),
-                                 unit(LlmEmbedKind::Document, "document"));
+  return record::unit_enum<LlmEmbedKind>("LlmEmbedKind", record::unit(LlmEmbedKind::Query, "query"),
+                                         record::unit(LlmEmbedKind::Document, "document"));
 }
 
 struct LlmEmbedOpts {
@@ -155,22 +154,21 @@ struct LlmEmbedOpts {
   std::optional<std::string> model;
 };
 constexpr auto json_form(record::tag<LlmEmbedOpts>) {
-  using namespace record;
-  return record_form<LlmEmbedOpts>("LlmEmbedOpts", field("kind", &LlmEmbedOpts::kind).or_default(),
-                                   field("dimensions", &LlmEmbedOpts::dimensions).or_default(),
-                                   field("model", &LlmEmbedOpts::model).or_default());
+  return record::record_form<LlmEmbedOpts>(
+      "LlmEmbedOpts", record::field("kind", &LlmEmbedOpts::kind).or_default(),
+      record::field("dimensions", &LlmEmbedOpts::dimensions).or_default(),
+      record::field("model", &LlmEmbedOpts::model).or_default());
 }
 
 // HTTP and MCP.
 
 enum class HttpMethod : std::uint8_t { Get, Head, Post, Put, Patch, Delete, Options };
 constexpr auto json_form(record::tag<HttpMethod>) {
-  using namespace record;
-  return unit_enum<HttpMethod>("HttpMethod", unit(HttpMethod::Get, "get"),
-                               unit(HttpMethod::Head, "head"), unit(HttpMethod::Post, "post"),
-                               unit(HttpMethod::Put, "put"), unit(HttpMethod::Patch, "patch"),
-                               unit(HttpMethod::Delete, "delete"),
-                               unit(HttpMethod::Options, "options"));
+  return record::unit_enum<HttpMethod>(
+      "HttpMethod", record::unit(HttpMethod::Get, "get"), record::unit(HttpMethod::Head, "head"),
+      record::unit(HttpMethod::Post, "post"), record::unit(HttpMethod::Put, "put"),
+      record::unit(HttpMethod::Patch, "patch"), record::unit(HttpMethod::Delete, "delete"),
+      record::unit(HttpMethod::Options, "options"));
 }
 
 struct HttpHeader {
@@ -179,9 +177,8 @@ struct HttpHeader {
   friend bool operator==(const HttpHeader&, const HttpHeader&) = default;
 };
 constexpr auto json_form(record::tag<HttpHeader>) {
-  using namespace record;
-  return record_form<HttpHeader>("HttpHeader", field("name", &HttpHeader::name),
-                                 field("value", &HttpHeader::value));
+  return record::record_form<HttpHeader>("HttpHeader", record::field("name", &HttpHeader::name),
+                                         record::field("value", &HttpHeader::value));
 }
 
 struct HttpAuthBearer {
@@ -196,13 +193,14 @@ struct HttpAuthHeader {
 };
 using HttpAuth = std::variant<HttpAuthBearer, HttpAuthHeader>;
 constexpr auto json_form(record::tag<HttpAuth>) {
-  using namespace record;
-  return external_enum<HttpAuth>(
+  return record::external_enum<HttpAuth>(
       "HttpAuth",
-      struct_variant<HttpAuthBearer>("Bearer", "bearer", field("secret", &HttpAuthBearer::secret)),
-      struct_variant<HttpAuthHeader>("Header", "header", field("name", &HttpAuthHeader::name),
-                                     field("secret", &HttpAuthHeader::secret),
-                                     field("prefix", &HttpAuthHeader::prefix).or_default()));
+      record::struct_variant<HttpAuthBearer>("Bearer", "bearer",
+                                             record::field("secret", &HttpAuthBearer::secret)),
+      record::struct_variant<HttpAuthHeader>(
+          "Header", "header", record::field("name", &HttpAuthHeader::name),
+          record::field("secret", &HttpAuthHeader::secret),
+          record::field("prefix", &HttpAuthHeader::prefix).or_default()));
 }
 
 struct HttpSecretQuery {
@@ -222,15 +220,17 @@ struct HttpSecretJson {
 };
 using HttpSecret = std::variant<HttpSecretQuery, HttpSecretForm, HttpSecretJson>;
 constexpr auto json_form(record::tag<HttpSecret>) {
-  using namespace record;
-  return external_enum<HttpSecret>(
+  return record::external_enum<HttpSecret>(
       "HttpSecret",
-      struct_variant<HttpSecretQuery>("Query", "query", field("name", &HttpSecretQuery::name),
-                                      field("secret", &HttpSecretQuery::secret)),
-      struct_variant<HttpSecretForm>("Form", "form", field("name", &HttpSecretForm::name),
-                                     field("secret", &HttpSecretForm::secret)),
-      struct_variant<HttpSecretJson>("Json", "json", field("pointer", &HttpSecretJson::pointer),
-                                     field("secret", &HttpSecretJson::secret)));
+      record::struct_variant<HttpSecretQuery>("Query", "query",
+                                              record::field("name", &HttpSecretQuery::name),
+                                              record::field("secret", &HttpSecretQuery::secret)),
+      record::struct_variant<HttpSecretForm>("Form", "form",
+                                             record::field("name", &HttpSecretForm::name),
+                                             record::field("secret", &HttpSecretForm::secret)),
+      record::struct_variant<HttpSecretJson>("Json", "json",
+                                             record::field("pointer", &HttpSecretJson::pointer),
+                                             record::field("secret", &HttpSecretJson::secret)));
 }
 
 struct HttpRequestReq {
@@ -242,13 +242,13 @@ struct HttpRequestReq {
   std::vector<HttpSecret> secrets;
 };
 constexpr auto json_form(record::tag<HttpRequestReq>) {
-  using namespace record;
-  return record_form<HttpRequestReq>("HttpRequestReq", field("method", &HttpRequestReq::method),
-                                     field("url", &HttpRequestReq::url),
-                                     field("headers", &HttpRequestReq::headers).or_default(),
-                                     field("body", &HttpRequestReq::body).or_default(),
-                                     field("auth", &HttpRequestReq::auth).or_default(),
-                                     field("secrets", &HttpRequestReq::secrets).or_default());
+  return record::record_form<HttpRequestReq>(
+      "HttpRequestReq", record::field("method", &HttpRequestReq::method),
+      record::field("url", &HttpRequestReq::url),
+      record::field("headers", &HttpRequestReq::headers).or_default(),
+      record::field("body", &HttpRequestReq::body).or_default(),
+      record::field("auth", &HttpRequestReq::auth).or_default(),
+      record::field("secrets", &HttpRequestReq::secrets).or_default());
 }
 
 // HttpRequestOpts, McpOpts.
@@ -256,9 +256,8 @@ struct TimeoutOpts {
   std::optional<std::uint32_t> timeout_ms;
 };
 constexpr auto json_form(record::tag<TimeoutOpts>) {
-  using namespace record;
-  return record_form<TimeoutOpts>("TimeoutOpts",
-                                  field("timeout_ms", &TimeoutOpts::timeout_ms).or_default());
+  return record::record_form<TimeoutOpts>(
+      "TimeoutOpts", record::field("timeout_ms", &TimeoutOpts::timeout_ms).or_default());
 }
 
 struct McpServer {
@@ -267,18 +266,17 @@ struct McpServer {
   std::optional<HttpAuth> auth;
 };
 constexpr auto json_form(record::tag<McpServer>) {
-  using namespace record;
-  return record_form<McpServer>("McpServer", field("url", &McpServer::url),
-                                field("headers", &McpServer::headers).or_default(),
-                                field("auth", &McpServer::auth).or_default());
+  return record::record_form<McpServer>("McpServer", record::field("url", &McpServer::url),
+                                        record::field("headers", &McpServer::headers).or_default(),
+                                        record::field("auth", &McpServer::auth).or_default());
 }
 
 struct McpListToolsReq {
   McpServer server;
 };
 constexpr auto json_form(record::tag<McpListToolsReq>) {
-  using namespace record;
-  return record_form<McpListToolsReq>("McpListToolsReq", field("server", &McpListToolsReq::server));
+  return record::record_form<McpListToolsReq>("McpListToolsReq",
+                                              record::field("server", &McpListToolsReq::server));
 }
 
 struct McpCallToolReq {
@@ -287,10 +285,10 @@ struct McpCallToolReq {
   nlohmann::json arguments;
 };
 constexpr auto json_form(record::tag<McpCallToolReq>) {
-  using namespace record;
-  return record_form<McpCallToolReq>("McpCallToolReq", field("server", &McpCallToolReq::server),
-                                     field("tool", &McpCallToolReq::tool),
-                                     field("arguments", &McpCallToolReq::arguments));
+  return record::record_form<McpCallToolReq>(
+      "McpCallToolReq", record::field("server", &McpCallToolReq::server),
+      record::field("tool", &McpCallToolReq::tool),
+      record::field("arguments", &McpCallToolReq::arguments));
 }
 
 // Files, blobs, store and secrets. Identifiers of readers, cursors and writers are newtypes
@@ -301,9 +299,9 @@ struct FsNextDirPageReq {
   std::uint32_t max_scanned = 0;
 };
 constexpr auto json_form(record::tag<FsNextDirPageReq>) {
-  using namespace record;
-  return record_form<FsNextDirPageReq>("FsNextDirPageReq", field("dir", &FsNextDirPageReq::dir),
-                                       field("max_scanned", &FsNextDirPageReq::max_scanned));
+  return record::record_form<FsNextDirPageReq>(
+      "FsNextDirPageReq", record::field("dir", &FsNextDirPageReq::dir),
+      record::field("max_scanned", &FsNextDirPageReq::max_scanned));
 }
 
 struct FsReadReq {
@@ -312,9 +310,9 @@ struct FsReadReq {
   std::uint32_t len = 0;
 };
 constexpr auto json_form(record::tag<FsReadReq>) {
-  using namespace record;
-  return record_form<FsReadReq>("FsReadReq", field("path", &FsReadReq::path),
-                                field("offset", &FsReadReq::offset), field("len", &FsReadReq::len));
+  return record::record_form<FsReadReq>("FsReadReq", record::field("path", &FsReadReq::path),
+                                        record::field("offset", &FsReadReq::offset),
+                                        record::field("len", &FsReadReq::len));
 }
 
 struct FsReadAtReq {
@@ -323,17 +321,16 @@ struct FsReadAtReq {
   std::uint32_t len = 0;
 };
 constexpr auto json_form(record::tag<FsReadAtReq>) {
-  using namespace record;
-  return record_form<FsReadAtReq>("FsReadAtReq", field("reader", &FsReadAtReq::reader),
-                                  field("offset", &FsReadAtReq::offset),
-                                  field("len", &FsReadAtReq::len));
+  return record::record_form<FsReadAtReq>(
+      "FsReadAtReq", record::field("reader", &FsReadAtReq::reader),
+      record::field("offset", &FsReadAtReq::offset), record::field("len", &FsReadAtReq::len));
 }
 
 enum class FsWriteMode : std::uint8_t { Replace, Append };
 constexpr auto json_form(record::tag<FsWriteMode>) {
-  using namespace record;
-  return unit_enum<FsWriteMode>("FsWriteMode", unit(FsWriteMode::Replace, "replace"),
-                                unit(FsWriteMode::Append, "append"));
+  return record::unit_enum<FsWriteMode>("FsWriteMode",
+                                        record::unit(FsWriteMode::Replace, "replace"),
+                                        record::unit(FsWriteMode::Append, "append"));
 }
 
 struct FsWriteReq {
@@ -342,18 +339,17 @@ struct FsWriteReq {
   FsWriteMode mode = FsWriteMode::Replace;
 };
 constexpr auto json_form(record::tag<FsWriteReq>) {
-  using namespace record;
-  return record_form<FsWriteReq>("FsWriteReq", field("path", &FsWriteReq::path),
-                                 field("bytes", &FsWriteReq::bytes),
-                                 field("mode", &FsWriteReq::mode));
+  return record::record_form<FsWriteReq>("FsWriteReq", record::field("path", &FsWriteReq::path),
+                                         record::field("bytes", &FsWriteReq::bytes),
+                                         record::field("mode", &FsWriteReq::mode));
 }
 
 struct BlobCreateReq {
   std::string uti;
 };
 constexpr auto json_form(record::tag<BlobCreateReq>) {
-  using namespace record;
-  return record_form<BlobCreateReq>("BlobCreateReq", field("uti", &BlobCreateReq::uti));
+  return record::record_form<BlobCreateReq>("BlobCreateReq",
+                                            record::field("uti", &BlobCreateReq::uti));
 }
 
 struct BlobWriteReq {
@@ -361,9 +357,9 @@ struct BlobWriteReq {
   Bytes bytes;
 };
 constexpr auto json_form(record::tag<BlobWriteReq>) {
-  using namespace record;
-  return record_form<BlobWriteReq>("BlobWriteReq", field("writer", &BlobWriteReq::writer),
-                                   field("bytes", &BlobWriteReq::bytes));
+  return record::record_form<BlobWriteReq>("BlobWriteReq",
+                                           record::field("writer", &BlobWriteReq::writer),
+                                           record::field("bytes", &BlobWriteReq::bytes));
 }
 
 struct BlobReadReq {
@@ -372,10 +368,9 @@ struct BlobReadReq {
   std::uint32_t len = 0;
 };
 constexpr auto json_form(record::tag<BlobReadReq>) {
-  using namespace record;
-  return record_form<BlobReadReq>("BlobReadReq", field("data", &BlobReadReq::data),
-                                  field("offset", &BlobReadReq::offset),
-                                  field("len", &BlobReadReq::len));
+  return record::record_form<BlobReadReq>("BlobReadReq", record::field("data", &BlobReadReq::data),
+                                          record::field("offset", &BlobReadReq::offset),
+                                          record::field("len", &BlobReadReq::len));
 }
 
 // StoreKeyReq, SecretsKeyReq.
@@ -383,8 +378,7 @@ struct KeyReq {
   std::string key;
 };
 constexpr auto json_form(record::tag<KeyReq>) {
-  using namespace record;
-  return record_form<KeyReq>("KeyReq", field("key", &KeyReq::key));
+  return record::record_form<KeyReq>("KeyReq", record::field("key", &KeyReq::key));
 }
 
 struct StoreSetReq {
@@ -392,9 +386,8 @@ struct StoreSetReq {
   Bytes value;
 };
 constexpr auto json_form(record::tag<StoreSetReq>) {
-  using namespace record;
-  return record_form<StoreSetReq>("StoreSetReq", field("key", &StoreSetReq::key),
-                                  field("value", &StoreSetReq::value));
+  return record::record_form<StoreSetReq>("StoreSetReq", record::field("key", &StoreSetReq::key),
+                                          record::field("value", &StoreSetReq::value));
 }
 
 struct StoreListReq {
@@ -402,9 +395,9 @@ struct StoreListReq {
   std::optional<std::string> after;
 };
 constexpr auto json_form(record::tag<StoreListReq>) {
-  using namespace record;
-  return record_form<StoreListReq>("StoreListReq", field("prefix", &StoreListReq::prefix),
-                                   field("after", &StoreListReq::after).or_default());
+  return record::record_form<StoreListReq>(
+      "StoreListReq", record::field("prefix", &StoreListReq::prefix),
+      record::field("after", &StoreListReq::after).or_default());
 }
 
 struct SecretsSetReq {
@@ -412,19 +405,19 @@ struct SecretsSetReq {
   std::string value;
 };
 constexpr auto json_form(record::tag<SecretsSetReq>) {
-  using namespace record;
-  return record_form<SecretsSetReq>("SecretsSetReq", field("key", &SecretsSetReq::key),
-                                    field("value", &SecretsSetReq::value));
+  return record::record_form<SecretsSetReq>("SecretsSetReq",
+                                            record::field("key", &SecretsSetReq::key),
+                                            record::field("value", &SecretsSetReq::value));
 }
 
 // Logs, events, output, random, notifications, recognition, progress.
 
 enum class LogLevel : std::uint8_t { Trace, Debug, Info, Warn, Error };
 constexpr auto json_form(record::tag<LogLevel>) {
-  using namespace record;
-  return unit_enum<LogLevel>("LogLevel", unit(LogLevel::Trace, "trace"),
-                             unit(LogLevel::Debug, "debug"), unit(LogLevel::Info, "info"),
-                             unit(LogLevel::Warn, "warn"), unit(LogLevel::Error, "error"));
+  return record::unit_enum<LogLevel>(
+      "LogLevel", record::unit(LogLevel::Trace, "trace"), record::unit(LogLevel::Debug, "debug"),
+      record::unit(LogLevel::Info, "info"), record::unit(LogLevel::Warn, "warn"),
+      record::unit(LogLevel::Error, "error"));
 }
 
 struct LogEmitReq {
@@ -432,9 +425,8 @@ struct LogEmitReq {
   std::string message;
 };
 constexpr auto json_form(record::tag<LogEmitReq>) {
-  using namespace record;
-  return record_form<LogEmitReq>("LogEmitReq", field("level", &LogEmitReq::level),
-                                 field("message", &LogEmitReq::message));
+  return record::record_form<LogEmitReq>("LogEmitReq", record::field("level", &LogEmitReq::level),
+                                         record::field("message", &LogEmitReq::message));
 }
 
 struct EventPublishReq {
@@ -442,9 +434,9 @@ struct EventPublishReq {
   nlohmann::json data;
 };
 constexpr auto json_form(record::tag<EventPublishReq>) {
-  using namespace record;
-  return record_form<EventPublishReq>("EventPublishReq", field("name", &EventPublishReq::name),
-                                      field("data", &EventPublishReq::data));
+  return record::record_form<EventPublishReq>("EventPublishReq",
+                                              record::field("name", &EventPublishReq::name),
+                                              record::field("data", &EventPublishReq::data));
 }
 
 // OutputWriteReq and the other one-field byte records.
@@ -452,23 +444,23 @@ struct BytesRecord {
   Bytes bytes;
 };
 constexpr auto json_form(record::tag<BytesRecord>) {
-  using namespace record;
-  return record_form<BytesRecord>("BytesRecord", field("bytes", &BytesRecord::bytes));
+  return record::record_form<BytesRecord>("BytesRecord",
+                                          record::field("bytes", &BytesRecord::bytes));
 }
 
 struct RandomBytesReq {
   std::uint32_t len = 0;
 };
 constexpr auto json_form(record::tag<RandomBytesReq>) {
-  using namespace record;
-  return record_form<RandomBytesReq>("RandomBytesReq", field("len", &RandomBytesReq::len));
+  return record::record_form<RandomBytesReq>("RandomBytesReq",
+                                             record::field("len", &RandomBytesReq::len));
 }
 
 enum class NotifyLevel : std::uint8_t { Info, Warn, Error };
 constexpr auto json_form(record::tag<NotifyLevel>) {
-  using namespace record;
-  return unit_enum<NotifyLevel>("NotifyLevel", unit(NotifyLevel::Info, "info"),
-                                unit(NotifyLevel::Warn, "warn"), unit(NotifyLevel::Error, "error"));
+  return record::unit_enum<NotifyLevel>("NotifyLevel", record::unit(NotifyLevel::Info, "info"),
+                                        record::unit(NotifyLevel::Warn, "warn"),
+                                        record::unit(NotifyLevel::Error, "error"));
 }
 
 struct NotifySendReq {
@@ -478,26 +470,25 @@ struct NotifySendReq {
   std::optional<std::string> icon;
 };
 constexpr auto json_form(record::tag<NotifySendReq>) {
-  using namespace record;
-  return record_form<NotifySendReq>("NotifySendReq", field("title", &NotifySendReq::title),
-                                    field("body", &NotifySendReq::body),
-                                    field("level", &NotifySendReq::level).or_default(),
-                                    field("icon", &NotifySendReq::icon).or_default());
+  return record::record_form<NotifySendReq>(
+      "NotifySendReq", record::field("title", &NotifySendReq::title),
+      record::field("body", &NotifySendReq::body),
+      record::field("level", &NotifySendReq::level).or_default(),
+      record::field("icon", &NotifySendReq::icon).or_default());
 }
 
 struct OcrRecognizeReq {
   TypedData image;
 };
 constexpr auto json_form(record::tag<OcrRecognizeReq>) {
-  using namespace record;
-  return record_form<OcrRecognizeReq>("OcrRecognizeReq", field("image", &OcrRecognizeReq::image));
+  return record::record_form<OcrRecognizeReq>("OcrRecognizeReq",
+                                              record::field("image", &OcrRecognizeReq::image));
 }
 
 enum class OcrDetail : std::uint8_t { Text, Line };
 constexpr auto json_form(record::tag<OcrDetail>) {
-  using namespace record;
-  return unit_enum<OcrDetail>("OcrDetail", unit(OcrDetail::Text, "text"),
-                              unit(OcrDetail::Line, "line"));
+  return record::unit_enum<OcrDetail>("OcrDetail", record::unit(OcrDetail::Text, "text"),
+                                      record::unit(OcrDetail::Line, "line"));
 }
 
 struct OcrRecognizeOpts {
@@ -505,10 +496,9 @@ struct OcrRecognizeOpts {
   std::vector<std::string> languages;
 };
 constexpr auto json_form(record::tag<OcrRecognizeOpts>) {
-  using namespace record;
-  return record_form<OcrRecognizeOpts>(
-      "OcrRecognizeOpts", field("detail", &OcrRecognizeOpts::detail).or_default(),
-      field("languages", &OcrRecognizeOpts::languages).or_default());
+  return record::record_form<OcrRecognizeOpts>(
+      "OcrRecognizeOpts", record::field("detail", &OcrRecognizeOpts::detail).or_default(),
+      record::field("languages", &OcrRecognizeOpts::languages).or_default());
 }
 
 struct CallProgressReq {
@@ -518,11 +508,11 @@ struct CallProgressReq {
   std::optional<std::uint64_t> total;
 };
 constexpr auto json_form(record::tag<CallProgressReq>) {
-  using namespace record;
-  return record_form<CallProgressReq>("CallProgressReq", field("stage", &CallProgressReq::stage),
-                                      field("fraction", &CallProgressReq::fraction).or_default(),
-                                      field("bytes", &CallProgressReq::bytes).or_default(),
-                                      field("total", &CallProgressReq::total).or_default());
+  return record::record_form<CallProgressReq>(
+      "CallProgressReq", record::field("stage", &CallProgressReq::stage),
+      record::field("fraction", &CallProgressReq::fraction).or_default(),
+      record::field("bytes", &CallProgressReq::bytes).or_default(),
+      record::field("total", &CallProgressReq::total).or_default());
 }
 
 }  // namespace velmarin::plugin::operation

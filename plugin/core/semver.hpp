@@ -62,9 +62,8 @@ struct velmarin::record::Codec<velmarin::plugin::SemVer> {
 
 namespace velmarin::plugin {
 constexpr auto json_form(record::tag<ApiRange>) {
-  using namespace record;
-  return record_form<ApiRange>("ApiRange", field("min", &ApiRange::min),
-                               field("target", &ApiRange::target),
-                               field("max", &ApiRange::max).or_default());
+  return record::record_form<ApiRange>("ApiRange", record::field("min", &ApiRange::min),
+                                       record::field("target", &ApiRange::target),
+                                       record::field("max", &ApiRange::max).or_default());
 }
 }  // namespace velmarin::plugin

@@ -18,51 +18,52 @@ using Json = nlohmann::json;
 using operation::ClipboardEntry;
 using operation::ClipboardFilePath;
 
-std::string verdict(const std::expected<void, Failure>& r) {
+std::string budget_verdict(const std::expected<void, Failure>& r) {
   if (r) return "ok";
   EXPECT_TRUE(r.error().details.empty());
   return std::string(name(r.error().code)) + ": " + r.error().message;
 }
 
-ClipboardEntry bytes(std::size_t n) { return {"public.data", InlineBytes(n)}; }
-ClipboardEntry path() { return {"public.file-url", ClipboardFilePath{"/a"}}; }
+ClipboardEntry entry_of(std::size_t n) { return {"public.data", InlineBytes(n)}; }
+ClipboardEntry path_entry() { return {"public.file-url", ClipboardFilePath{"/a"}}; }
 
 TEST(ClipboardBudgetTest, ReadOptions) {
   const ReadOptions widest;
-  EXPECT_EQ(verdict(widest.validate({})), "ok");
+  EXPECT_EQ(budget_verdict(widest.validate({})), "ok");
   for (const ReadOptions bad : {ReadOptions{129, 1, 1}, ReadOptions{0, 1, 1},
                                 ReadOptions{1, 67108865, 67108865}, ReadOptions{1, 2, 1}}) {
-    EXPECT_EQ(verdict(bad.validate({})), "invalid_input: invalid clipboard read options");
+    EXPECT_EQ(budget_verdict(bad.validate({})), "invalid_input: invalid clipboard read options");
   }
-  const std::vector<ClipboardItem> two_full = {ClipboardItem(64, path()),
-                                               ClipboardItem(64, path())};
-  EXPECT_EQ(verdict(widest.validate(two_full)), "ok");
+  const std::vector<ClipboardItem> two_full = {ClipboardItem(64, path_entry()),
+                                               ClipboardItem(64, path_entry())};
+  EXPECT_EQ(budget_verdict(widest.validate(two_full)), "ok");
   auto more = two_full;
-  more[0].push_back(path());
-  EXPECT_EQ(verdict(widest.validate(more)),
+  more[0].push_back(path_entry());
+  EXPECT_EQ(budget_verdict(widest.validate(more)),
             "resource_limit_exceeded: clipboard entry budget exhausted");
   const ReadOptions small{8, 10, 20};
-  EXPECT_EQ(verdict(small.validate({{bytes(10), bytes(10)}})), "ok");
-  EXPECT_EQ(verdict(small.validate({{bytes(10), bytes(10)}, {bytes(1)}})),
+  EXPECT_EQ(budget_verdict(small.validate({{entry_of(10), entry_of(10)}})), "ok");
+  EXPECT_EQ(budget_verdict(small.validate({{entry_of(10), entry_of(10)}, {entry_of(1)}})),
             "resource_limit_exceeded: clipboard total byte budget exhausted");
-  EXPECT_EQ(verdict(small.validate({{bytes(11)}})),
+  EXPECT_EQ(budget_verdict(small.validate({{entry_of(11)}})),
             "resource_limit_exceeded: clipboard entry byte budget exhausted");
-  EXPECT_EQ(verdict(small.validate_entry(bytes(11))),
+  EXPECT_EQ(budget_verdict(small.validate_entry(entry_of(11))),
             "resource_limit_exceeded: clipboard entry byte budget exhausted");
-  EXPECT_EQ(verdict(small.validate_entry(path())), "ok");
+  EXPECT_EQ(budget_verdict(small.validate_entry(path_entry())), "ok");
 }
 
 TEST(ClipboardBudgetTest, FileReadOptions) {
   const FileReadOptions widest;
-  EXPECT_EQ(verdict(widest.validate(std::vector<std::string>(257, std::string(200000, 'a')))),
-            "resource_limit_exceeded: clipboard file path count budget exhausted");
-  EXPECT_EQ(verdict(widest.validate({std::string(131073, 'a')})),
+  EXPECT_EQ(
+      budget_verdict(widest.validate(std::vector<std::string>(257, std::string(200000, 'a')))),
+      "resource_limit_exceeded: clipboard file path count budget exhausted");
+  EXPECT_EQ(budget_verdict(widest.validate({std::string(131073, 'a')})),
             "resource_limit_exceeded: clipboard file path byte budget exhausted");
-  EXPECT_EQ(verdict(FileReadOptions{2, 10, 15}.validate({"0123456789", "012345"})),
+  EXPECT_EQ(budget_verdict(FileReadOptions{2, 10, 15}.validate({"0123456789", "012345"})),
             "resource_limit_exceeded: clipboard total file path byte budget exhausted");
-  EXPECT_EQ(verdict(FileReadOptions{0, 10, 15}.validate({})),
+  EXPECT_EQ(budget_verdict(FileReadOptions{0, 10, 15}.validate({})),
             "invalid_input: invalid clipboard file read options");
-  EXPECT_EQ(verdict(FileReadOptions{1, 16, 15}.validate({})),
+  EXPECT_EQ(budget_verdict(FileReadOptions{1, 16, 15}.validate({})),
             "invalid_input: invalid clipboard file read options");
 }
 

@@ -9,8 +9,8 @@
 namespace velmarin::plugin {
 namespace {
 
-const CapabilityDescription& described(const std::vector<CapabilityDescription>& all,
-                                       std::string_view name) {
+const CapabilityDescription& described_as(const std::vector<CapabilityDescription>& all,
+                                          std::string_view name) {
   for (const auto& d : all) {
     if (d.name == name) return d;
   }
@@ -21,29 +21,29 @@ TEST(CapabilityDescriptionTest, TiersPermissionsAndNotes) {
   const auto all = describe_capabilities(Capability{Capability::KNOWN});
   ASSERT_EQ(all.size(), 23u);
   EXPECT_EQ(all.front().name, "log");
-  const auto& fs_read = described(all, "fs.read");
+  const auto& fs_read = described_as(all, "fs.read");
   EXPECT_EQ(fs_read.tier, "Privileged");
   EXPECT_TRUE(fs_read.needs_grant);
   EXPECT_EQ(fs_read.permissions, std::vector<std::string>{"fs.read"});
-  const auto& store = described(all, "store");
+  const auto& store = described_as(all, "store");
   EXPECT_EQ(store.tier, "Standard");
   EXPECT_TRUE(store.needs_grant);
   EXPECT_TRUE(store.permissions.empty());
-  EXPECT_EQ(described(all, "time").tier, "Default");
-  EXPECT_FALSE(described(all, "time").needs_grant);
-  EXPECT_EQ(described(all, "mcp.call_tool").permissions, std::vector<std::string>{"net"});
-  EXPECT_EQ(described(all, "notify").permissions, std::vector<std::string>{"ui"});
-  EXPECT_EQ(described(all, "open_url").permissions, std::vector<std::string>{"ui"});
-  EXPECT_EQ(described(all, "clipboard.write").permissions,
+  EXPECT_EQ(described_as(all, "time").tier, "Default");
+  EXPECT_FALSE(described_as(all, "time").needs_grant);
+  EXPECT_EQ(described_as(all, "mcp.call_tool").permissions, std::vector<std::string>{"net"});
+  EXPECT_EQ(described_as(all, "notify").permissions, std::vector<std::string>{"ui"});
+  EXPECT_EQ(described_as(all, "open_url").permissions, std::vector<std::string>{"ui"});
+  EXPECT_EQ(described_as(all, "clipboard.write").permissions,
             std::vector<std::string>{"clipboard.write"});
-  const auto& chat = described(all, "llm.chat");
+  const auto& chat = described_as(all, "llm.chat");
   EXPECT_TRUE(chat.permissions.empty());
   EXPECT_EQ(
       chat.notes,
       (std::vector<CapabilityNote>{{"net",
                                     "Remote models need net; without net the Host selects local "
                                     "models only"}}));
-  EXPECT_EQ(described(all, "ocr.recognize").notes.size(), 1u);
+  EXPECT_EQ(described_as(all, "ocr.recognize").notes.size(), 1u);
   EXPECT_EQ(describe_capabilities(Capability{Capability::LOG | Capability::BLOB}).size(), 2u);
 }
 
@@ -71,7 +71,7 @@ TEST(ContentKindTest, VocabularyAndAnnotations) {
   EXPECT_FALSE(ContentKind::schema_annotation("uri").has_value());
 }
 
-std::string spec(std::string_view text) {
+std::string spec_verdict(std::string_view text) {
   auto parsed = IconSpec::parse(text);
   return parsed ? *parsed : parsed.error().to_string();
 }
@@ -79,22 +79,24 @@ std::string spec(std::string_view text) {
 TEST(IconTest, SpecsAndTheirMessages) {
   const std::string text_rule =
       "` is 1 to 4 characters, none of them whitespace, a control or an invisible character";
-  EXPECT_EQ(spec("text:abcd"), "text:abcd");
-  EXPECT_EQ(spec("text:\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"),
+  EXPECT_EQ(spec_verdict("text:abcd"), "text:abcd");
+  EXPECT_EQ(spec_verdict("text:\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"),
             "text:\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
-  EXPECT_EQ(spec("text:abcde"),
+  EXPECT_EQ(spec_verdict("text:abcde"),
             "invalid text icon \"text:abcde\": the text after `text:" + text_rule);
-  EXPECT_EQ(spec("text:"), "invalid text icon \"text:\": the text after `text:" + text_rule);
-  EXPECT_EQ(spec("text"), "invalid icon spec format (expected 'library.style.name'): \"text\"");
+  EXPECT_EQ(spec_verdict("text:"),
+            "invalid text icon \"text:\": the text after `text:" + text_rule);
+  EXPECT_EQ(spec_verdict("text"),
+            "invalid icon spec format (expected 'library.style.name'): \"text\"");
   for (const char* bad : {"lucide.regular", "lucide..x", "lucide.regular.x.y"}) {
     EXPECT_EQ(
-        spec(bad),
+        spec_verdict(bad),
         std::string("invalid icon spec format (expected 'library.style.name'): \"") + bad + "\"");
   }
-  EXPECT_EQ(spec("Lucide.regular.x"),
+  EXPECT_EQ(spec_verdict("Lucide.regular.x"),
             "unknown icon library 'Lucide' in spec \"Lucide.regular.x\" (known: iconoir, lucide, "
             "phosphor, remixicon, lobehub)");
-  EXPECT_EQ(spec("glyphs.solid.star"),
+  EXPECT_EQ(spec_verdict("glyphs.solid.star"),
             "unknown icon library 'glyphs' in spec \"glyphs.solid.star\" (known: iconoir, lucide, "
             "phosphor, remixicon, lobehub)");
   EXPECT_TRUE(icon::is_text_body("ab"));

@@ -10,15 +10,16 @@
 namespace velmarin::plugin {
 namespace {
 
-using namespace testing;
 using Json = nlohmann::json;
 
 TypeNode engine_type(EnumTag tag) {
-  return strukt({field(
+  return testing::strukt({testing::field(
       "engine",
-      enumeration({unit_variant("local"), struct_variant("remote", {field("endpoint", text()),
-                                                                    field("timeout_ms", u32())})},
-                  std::move(tag)))});
+      testing::enumeration(
+          {testing::unit_variant("local"),
+           testing::struct_variant("remote", {testing::field("endpoint", testing::text()),
+                                              testing::field("timeout_ms", testing::u32())})},
+          std::move(tag)))});
 }
 
 TEST(FormTest, ChoicesPathsAndNeutralValues) {
@@ -71,10 +72,13 @@ TEST(FormTest, ChoicesPathsAndNeutralValues) {
 }
 
 TEST(FormTest, ListsOptionsTuplesAndMaps) {
-  const TypeNode type = strukt(
-      {field("items", TypeNode::list(strukt({field("name", text())}))), field("skip", text(), true),
-       field("maybe", TypeNode::option(u32())), field("pair", node::Tuple{{text(), node::Bool{}}}),
-       field("map", TypeNode::map(engine_type(tag::Internal{"t"})))});
+  const TypeNode type = testing::strukt(
+      {testing::field("items",
+                      TypeNode::list(testing::strukt({testing::field("name", testing::text())}))),
+       testing::field("skip", testing::text(), true),
+       testing::field("maybe", TypeNode::option(testing::u32())),
+       testing::field("pair", node::Tuple{{testing::text(), node::Bool{}}}),
+       testing::field("map", TypeNode::map(engine_type(tag::Internal{"t"})))});
   EXPECT_EQ(form::default_value(type).dump(),
             R"({"items":[],"map":{},"maybe":0,"pair":["",false]})");
   form::FormPath stack;
@@ -99,14 +103,15 @@ TEST(FormTest, ListsOptionsTuplesAndMaps) {
                                                 form::ItemSegment{entries.lists[0].item}})
                 .error(),
             "a list is built of arrays");
-  EXPECT_EQ(form::flatten_entries(
-                {field("a", text()), field("b", text(), true), field("c", node::Bool{})}),
+  EXPECT_EQ(form::flatten_entries({testing::field("a", testing::text()),
+                                   testing::field("b", testing::text(), true),
+                                   testing::field("c", node::Bool{})}),
             Json::parse(R"({"a":"","c":false})"));
 }
 
 TEST(FormTest, StoredContentOfAChoice) {
-  const FieldNode settings_field = field("settings", strukt({}));
-  const FieldNode provider_field = field("provider", strukt({}));
+  const FieldNode settings_field = testing::field("settings", testing::strukt({}));
+  const FieldNode provider_field = testing::field("provider", testing::strukt({}));
   const std::vector<VariantNode> variants;
   const EnumTag internal = tag::Internal{"kind"};
   const EnumTag adjacent = tag::Adjacent{"kind", "value"};
@@ -124,7 +129,7 @@ TEST(FormTest, StoredContentOfAChoice) {
             std::nullopt);
   EXPECT_EQ(form::apply_values({path, &internal, &variants}, Json::parse(R"({"settings":{}})")),
             std::nullopt);
-  const TypeNode item = text();
+  const TypeNode item = testing::text();
   EXPECT_EQ(form::apply_values({{form::ItemSegment{&item}}, &internal, &variants}, Json::array()),
             std::nullopt);
 
@@ -157,15 +162,19 @@ TEST(ConfigPathTest, ReadAndWrite) {
 
 TEST(ConfigPathTest, SettingsIndex) {
   const auto secret = [](std::string name) {
-    return field(std::move(name), text(), false, {rule::Secret{}});
+    return testing::field(std::move(name), testing::text(), false, {rule::Secret{}});
   };
-  const TypeNode config = strukt({
+  const TypeNode config = testing::strukt({
       secret("api_key"),
-      field("accounts", TypeNode::list(strukt(
-                            {field("id", text()), field("name", text()), secret("password")}))),
-      field("default_account", text()),
-      field("auth", enumeration({struct_variant("token", {secret("token")}), unit_variant("none")},
-                                tag::Internal{"kind"})),
+      testing::field("accounts",
+                     TypeNode::list(testing::strukt({testing::field("id", testing::text()),
+                                                     testing::field("name", testing::text()),
+                                                     secret("password")}))),
+      testing::field("default_account", testing::text()),
+      testing::field("auth",
+                     testing::enumeration({testing::struct_variant("token", {secret("token")}),
+                                           testing::unit_variant("none")},
+                                          tag::Internal{"kind"})),
   });
   SettingsHints hints;
   hints.keyed["accounts"] = "name";
@@ -196,11 +205,11 @@ TEST(ConfigPathTest, SettingsIndex) {
             "configuration");
   const std::string parent_lists[] = {"teams"};
   EXPECT_TRUE(SettingsIndex::build(config, hints, parent_lists).has_value());
-  EXPECT_EQ(SettingsIndex::build(text(), {}, {}).error().to_string(),
+  EXPECT_EQ(SettingsIndex::build(testing::text(), {}, {}).error().to_string(),
             "a configuration is a struct whose fields are its settings");
 }
 
-DataPart part(std::string uti, std::string_view bytes) {
+DataPart data_part_of(std::string uti, std::string_view bytes) {
   return DataPart{"p", TypedData{std::move(uti), InlineBytes(bytes.begin(), bytes.end())}, {}};
 }
 
@@ -216,31 +225,35 @@ TEST(DataPartTest, ReadsLinksPathsHtmlAndImages) {
   const std::string link = "https://example.com/a";
   for (const std::string& text :
        {" " + link + " \n", "\"" + link + "\"", "{\"url\":\"" + link + "\"}"}) {
-    EXPECT_EQ(payload::text_field(part("public.plain-text", text), "url"), link) << text;
+    EXPECT_EQ(payload::text_field(data_part_of("public.plain-text", text), "url"), link) << text;
   }
-  EXPECT_EQ(payload::text_field(part("public.json", R"({"link":"x"})"), "url"), R"({"link":"x"})");
-  EXPECT_EQ(payload::text_field(part("public.json", R"({"url":"   "})"), "url").error().message,
-            "input field 'url' must be a non-empty string");
-  EXPECT_EQ(payload::text_field(part("public.json", "42"), "url"), "42");
+  EXPECT_EQ(payload::text_field(data_part_of("public.json", R"({"link":"x"})"), "url"),
+            R"({"link":"x"})");
+  EXPECT_EQ(
+      payload::text_field(data_part_of("public.json", R"({"url":"   "})"), "url").error().message,
+      "input field 'url' must be a non-empty string");
+  EXPECT_EQ(payload::text_field(data_part_of("public.json", "42"), "url"), "42");
 
-  EXPECT_EQ(read_paths(part("public.plain-text", "/a/b\r\n\r\n  /c d  \r\n")), "[/a/b][/c d]");
-  EXPECT_EQ(read_paths(part("public.json", R"(["/a", 3])")), "paths entries must be strings");
-  EXPECT_EQ(read_paths(part("public.json", "[]")),
+  EXPECT_EQ(read_paths(data_part_of("public.plain-text", "/a/b\r\n\r\n  /c d  \r\n")),
+            "[/a/b][/c d]");
+  EXPECT_EQ(read_paths(data_part_of("public.json", R"(["/a", 3])")),
+            "paths entries must be strings");
+  EXPECT_EQ(read_paths(data_part_of("public.json", "[]")),
             "paths must contain at least one non-empty file path");
-  EXPECT_EQ(read_paths(part("public.json", R"({"path":"p"})")), "[p]");
-  EXPECT_EQ(read_paths(part("public.json", R"({"paths":"s","path":"q"})")), "[q]");
-  EXPECT_EQ(read_paths(part("public.json", R"(["  "])")),
+  EXPECT_EQ(read_paths(data_part_of("public.json", R"({"path":"p"})")), "[p]");
+  EXPECT_EQ(read_paths(data_part_of("public.json", R"({"paths":"s","path":"q"})")), "[q]");
+  EXPECT_EQ(read_paths(data_part_of("public.json", R"(["  "])")),
             "input field 'paths' must be a non-empty string");
-  EXPECT_EQ(read_paths(part("public.plain-text", " \n ")),
+  EXPECT_EQ(read_paths(data_part_of("public.plain-text", " \n ")),
             "expected one or more file paths (text lines or JSON array)");
 
-  EXPECT_EQ(payload::html_input(part("public.plain-text", "<b>")).error().message,
+  EXPECT_EQ(payload::html_input(data_part_of("public.plain-text", "<b>")).error().message,
             "expected HTML payload, got UTI 'public.plain-text'");
-  EXPECT_EQ(payload::html_input(part("public.html", "\xff")).error().message,
+  EXPECT_EQ(payload::html_input(data_part_of("public.html", "\xff")).error().message,
             "data bytes are not valid UTF-8");
-  EXPECT_EQ(payload::html_input(part("public.html", "<b>")), "<b>");
-  EXPECT_EQ(payload::image_input(part("public.png", "PNG"))->uti, "public.png");
-  EXPECT_FALSE(payload::image_input(part("public.plain-text", "x")).has_value());
+  EXPECT_EQ(payload::html_input(data_part_of("public.html", "<b>")), "<b>");
+  EXPECT_EQ(payload::image_input(data_part_of("public.png", "PNG"))->uti, "public.png");
+  EXPECT_FALSE(payload::image_input(data_part_of("public.plain-text", "x")).has_value());
 
   const DataPart a = payload::text_part({'a'});
   const DataPart b = payload::html_part({'b'});

@@ -12,7 +12,7 @@ namespace velmarin::plugin::operation {
 namespace {
 
 // "ok", or the failure's message with its form: P, T, L or N.
-std::string verdict(const Check& check) {
+std::string check_verdict(const Check& check) {
   if (check) return "ok";
   const Failure& f = check.error();
   EXPECT_FALSE(f.retryable);
@@ -26,70 +26,79 @@ std::string verdict(const Check& check) {
   return form + ": " + f.message;
 }
 
-LlmMessage message(LlmRole role, std::vector<LlmPart> parts) { return {role, std::move(parts)}; }
-LlmPart text(std::string t) { return LlmTextPart{std::move(t)}; }
-LlmPart opaque(std::size_t n) { return LlmOpaquePart{Bytes(n, 1)}; }
-LlmPart data(std::string uti, std::size_t n) {
+LlmMessage chat_message(LlmRole role, std::vector<LlmPart> parts) {
+  return {role, std::move(parts)};
+}
+LlmPart text_part(std::string t) { return LlmTextPart{std::move(t)}; }
+LlmPart opaque_part(std::size_t n) { return LlmOpaquePart{Bytes(n, 1)}; }
+LlmPart data_part(std::string uti, std::size_t n) {
   return LlmDataPart{TypedData{std::move(uti), InlineBytes(n, 'a')}};
 }
 
 TEST(OperationChecksTest, ChatMessages) {
   using R = LlmRole;
-  const auto user = [](std::vector<LlmPart> parts) { return message(R::User, std::move(parts)); };
+  const auto user = [](std::vector<LlmPart> parts) {
+    return chat_message(R::User, std::move(parts));
+  };
   struct Case {
     std::vector<LlmMessage> messages;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {{user({text("")})}, "ok"},
+      {{user({text_part("")})}, "ok"},
       {{}, "P: chat needs 1 to 256 messages"},
       {std::vector<LlmMessage>(257, user({})), "P: chat needs 1 to 256 messages"},
-      {{user({text("")}), message(R::Assistant, {text("")})},
+      {{user({text_part("")}), chat_message(R::Assistant, {text_part("")})},
        "P: the last message of a chat is the user's"},
-      {{user({}), message(R::System, {}), user({})}, "P: a system message comes only first"},
-      {{message(R::System, {}), user({})}, "ok"},
-      {{message(R::Assistant, {opaque(32768)}), user({})}, "ok"},
-      {{message(R::Assistant, {opaque(32769)}), user({})}, "P: an opaque part is 1 to 32768 bytes"},
-      {{message(R::Assistant, {opaque(0)}), user({})}, "P: an opaque part is 1 to 32768 bytes"},
-      {{message(R::Assistant, {data("public.plain-text", 1)}), user({})},
+      {{user({}), chat_message(R::System, {}), user({})}, "P: a system message comes only first"},
+      {{chat_message(R::System, {}), user({})}, "ok"},
+      {{chat_message(R::Assistant, {opaque_part(32768)}), user({})}, "ok"},
+      {{chat_message(R::Assistant, {opaque_part(32769)}), user({})},
+       "P: an opaque part is 1 to 32768 bytes"},
+      {{chat_message(R::Assistant, {opaque_part(0)}), user({})},
+       "P: an opaque part is 1 to 32768 bytes"},
+      {{chat_message(R::Assistant, {data_part("public.plain-text", 1)}), user({})},
        "P: only a user message carries data parts"},
-      {{user({opaque(1)})}, "P: only an assistant message carries opaque parts"},
-      {{message(R::System, {opaque(1)}), user({})},
+      {{user({opaque_part(1)})}, "P: only an assistant message carries opaque parts"},
+      {{chat_message(R::System, {opaque_part(1)}), user({})},
        "P: only an assistant message carries opaque parts"},
-      {{user({data("public.utf8-plain-text", 4)})}, "ok"},
-      {{user({data("public.png", 4)})}, "P: a data part of a chat is text"},
-      {{user({data("com.example.unknown", 4)})}, "P: a data part of a chat is text"},
-      {{user({text(std::string(65536, 'x'))})}, "ok"},
-      {{message(R::Assistant, {opaque(32768)}), user({text(std::string(32769, 'x'))})},
+      {{user({data_part("public.utf8-plain-text", 4)})}, "ok"},
+      {{user({data_part("public.png", 4)})}, "P: a data part of a chat is text"},
+      {{user({data_part("com.example.unknown", 4)})}, "P: a data part of a chat is text"},
+      {{user({text_part(std::string(65536, 'x'))})}, "ok"},
+      {{chat_message(R::Assistant, {opaque_part(32768)}),
+        user({text_part(std::string(32769, 'x'))})},
        "L: chat messages exceed the 65536-byte operation limit"},
-      {{user({data("public.plain-text", 1048576)})}, "ok"},
-      {{user({data("public.plain-text", 1048576), data("public.plain-text", 1)})},
+      {{user({data_part("public.plain-text", 1048576)})}, "ok"},
+      {{user({data_part("public.plain-text", 1048576), data_part("public.plain-text", 1)})},
        "L: the data parts of a chat are at most 1048576 bytes"},
   };
-  for (const auto& c : cases) EXPECT_EQ(verdict(check_chat_messages(c.messages)), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(check_verdict(check_chat_messages(c.messages)), c.expected);
 }
 
 TEST(OperationChecksTest, ChatOptionsAndOutputSchemas) {
   LlmChatOpts opts;
-  EXPECT_EQ(verdict(check_chat_opts(opts)), "ok");
+  EXPECT_EQ(check_verdict(check_chat_opts(opts)), "ok");
   opts.temperature = 2.0f;
-  EXPECT_EQ(verdict(check_chat_opts(opts)), "ok");
+  EXPECT_EQ(check_verdict(check_chat_opts(opts)), "ok");
   for (float t : {2.0000002f, std::nanf(""), std::numeric_limits<float>::infinity(), -0.5f}) {
     opts.temperature = t;
-    EXPECT_EQ(verdict(check_chat_opts(opts)), "P: temperature must be finite and between 0 and 2");
+    EXPECT_EQ(check_verdict(check_chat_opts(opts)),
+              "P: temperature must be finite and between 0 and 2");
   }
   opts.temperature.reset();
   opts.model = "";
-  EXPECT_EQ(verdict(check_chat_opts(opts)), "P: a model reference is 1 to 1024 bytes");
+  EXPECT_EQ(check_verdict(check_chat_opts(opts)), "P: a model reference is 1 to 1024 bytes");
   opts.model.reset();
   opts.max_output_tokens = 0;
-  EXPECT_EQ(verdict(check_chat_opts(opts)), "P: max_output_tokens must be between 1 and 65536");
+  EXPECT_EQ(check_verdict(check_chat_opts(opts)),
+            "P: max_output_tokens must be between 1 and 65536");
   opts.max_output_tokens.reset();
 
   const auto with_schema = [](std::string name, nlohmann::json schema) {
     LlmChatOpts o;
     o.output = LlmOutputJson{std::move(name), std::move(schema)};
-    return verdict(check_chat_opts(o));
+    return check_verdict(check_chat_opts(o));
   };
   nlohmann::json deep = nlohmann::json::object();
   for (int i = 0; i < 32; ++i) deep = nlohmann::json{{"items", deep}};
@@ -116,12 +125,12 @@ TEST(OperationChecksTest, ChatOptionsAndOutputSchemas) {
 
   LlmChatOpts into;
   into.output = LlmOutputJson{"a", nlohmann::json::object()};
-  EXPECT_EQ(verdict(check_chat_into_opts(into)), "P: a streamed chat answers in text");
+  EXPECT_EQ(check_verdict(check_chat_into_opts(into)), "P: a streamed chat answers in text");
 }
 
 TEST(OperationChecksTest, HttpHeadersSecretsAndUrls) {
   const auto headers = [](std::vector<HttpHeader> h, std::optional<HttpAuth> auth = {}) {
-    return verdict(check_http_headers(h, auth));
+    return check_verdict(check_http_headers(h, auth));
   };
   EXPECT_EQ(headers({{"X-Api-Key", "v"}}), "ok");
   EXPECT_EQ(headers({{"Proxy-Authorization", "v"}}),
@@ -150,7 +159,7 @@ TEST(OperationChecksTest, HttpHeadersSecretsAndUrls) {
             "and `.`");
 
   const auto secrets = [](std::vector<HttpSecret> s, std::vector<HttpHeader> h = {}) {
-    return verdict(check_http_secrets(s, h));
+    return check_verdict(check_http_secrets(s, h));
   };
   EXPECT_EQ(secrets({HttpSecretForm{"token", "k"}},
                     {{"Content-Type", "Application/X-WWW-Form-Urlencoded; charset=utf-8"}}),
@@ -170,94 +179,98 @@ TEST(OperationChecksTest, HttpHeadersSecretsAndUrls) {
   EXPECT_EQ(secrets(std::vector<HttpSecret>(9, HttpSecretQuery{"a", "k"})),
             "T: a request has at most 8 secrets put in it, not 9");
 
-  EXPECT_EQ(verdict(check_url("HTTPS://example.com/")), "ok");
-  EXPECT_EQ(verdict(check_url("ftp://example.com/")), "T: a URL starts with http:// or https://");
-  EXPECT_EQ(verdict(check_url("https:// example.com")),
+  EXPECT_EQ(check_verdict(check_url("HTTPS://example.com/")), "ok");
+  EXPECT_EQ(check_verdict(check_url("ftp://example.com/")),
+            "T: a URL starts with http:// or https://");
+  EXPECT_EQ(check_verdict(check_url("https:// example.com")),
             "T: a URL holds no whitespace or control character");
-  EXPECT_EQ(verdict(check_url("https://a\xc2\xa0")),
+  EXPECT_EQ(check_verdict(check_url("https://a\xc2\xa0")),
             "T: a URL holds no whitespace or control character");
-  EXPECT_EQ(verdict(check_url("")), "T: a URL is 1 to 8192 bytes, not 0");
+  EXPECT_EQ(check_verdict(check_url("")), "T: a URL is 1 to 8192 bytes, not 0");
 
   HttpRequestReq req;
   req.url = "https://example.com";
   req.body = TypedData{"public.data", BlobHandle{"b", 33554433, {}, {}}};
-  EXPECT_EQ(verdict(check_http_request_req(req)),
+  EXPECT_EQ(check_verdict(check_http_request_req(req)),
             "T: a request body is at most 33554432 bytes, not 33554433");
-  EXPECT_EQ(verdict(check_http_opts({60001})), "T: a timeout is 1 to 60000 ms, not 60001");
-  EXPECT_EQ(verdict(check_http_opts({60000})), "ok");
+  EXPECT_EQ(check_verdict(check_http_opts({60001})), "T: a timeout is 1 to 60000 ms, not 60001");
+  EXPECT_EQ(check_verdict(check_http_opts({60000})), "ok");
 }
 
 TEST(OperationChecksTest, McpRequests) {
   McpCallToolReq req{{"https://mcp.example", {}, {}}, "search.v2:run", nlohmann::json::object()};
-  EXPECT_EQ(verdict(check_mcp_call_tool_req(req)), "ok");
+  EXPECT_EQ(check_verdict(check_mcp_call_tool_req(req)), "ok");
   req.server.headers = {{"Mcp-Session-Id", "x"}};
-  EXPECT_EQ(verdict(check_mcp_call_tool_req(req)), "P: MCP protocol headers belong to the Host");
+  EXPECT_EQ(check_verdict(check_mcp_call_tool_req(req)),
+            "P: MCP protocol headers belong to the Host");
   req.server.headers.clear();
   req.tool = "bad tool";
-  EXPECT_EQ(verdict(check_mcp_call_tool_req(req)),
+  EXPECT_EQ(check_verdict(check_mcp_call_tool_req(req)),
             "P: MCP tool name must be 1 to 128 ASCII letters, digits, _, -, . or :");
   req.tool = "t";
   req.arguments = nlohmann::json::array();
-  EXPECT_EQ(verdict(check_mcp_call_tool_req(req)), "P: MCP tool arguments must be a JSON object");
-  EXPECT_EQ(verdict(check_mcp_opts({0})), "P: an MCP timeout is 1 to 300000 ms");
+  EXPECT_EQ(check_verdict(check_mcp_call_tool_req(req)),
+            "P: MCP tool arguments must be a JSON object");
+  EXPECT_EQ(check_verdict(check_mcp_opts({0})), "P: an MCP timeout is 1 to 300000 ms");
 }
 
 TEST(OperationChecksTest, FilesBlobsAndIdentifiers) {
   const std::string id(26, 'A');
-  EXPECT_EQ(verdict(check_next_dir_page_req({id, 256})), "ok");
-  EXPECT_EQ(verdict(check_next_dir_page_req({id, 0})),
+  EXPECT_EQ(check_verdict(check_next_dir_page_req({id, 256})), "ok");
+  EXPECT_EQ(check_verdict(check_next_dir_page_req({id, 0})),
             "N: directory page scan limit must be between 1 and 256");
-  EXPECT_EQ(verdict(check_next_dir_page_req({"short", 1})),
+  EXPECT_EQ(check_verdict(check_next_dir_page_req({"short", 1})),
             "T: invalid directory cursor identifier");
-  EXPECT_EQ(verdict(check_fs_read_at_req({id.substr(1) + "_", 0, 1})),
+  EXPECT_EQ(check_verdict(check_fs_read_at_req({id.substr(1) + "_", 0, 1})),
             "T: invalid file reader identifier");
-  EXPECT_EQ(verdict(check_fs_read_at_req({id, 0, 65537})),
+  EXPECT_EQ(check_verdict(check_fs_read_at_req({id, 0, 65537})),
             "T: at most 65536 bytes may be read at once");
-  EXPECT_EQ(verdict(check_blob_write_req({std::string(27, 'a'), {}})),
+  EXPECT_EQ(check_verdict(check_blob_write_req({std::string(27, 'a'), {}})),
             "T: invalid blob writer identifier");
-  EXPECT_EQ(verdict(check_blob_write_req({id, Bytes(65537)})),
+  EXPECT_EQ(check_verdict(check_blob_write_req({id, Bytes(65537)})),
             "T: at most 65536 bytes may be written at once");
-  EXPECT_EQ(verdict(check_blob_create_req({"public.png"})), "ok");
-  EXPECT_EQ(verdict(check_blob_create_req({"public png"})),
+  EXPECT_EQ(check_verdict(check_blob_create_req({"public.png"})), "ok");
+  EXPECT_EQ(check_verdict(check_blob_create_req({"public png"})),
             "T: a data type is 1 to 255 printable ASCII bytes");
-  EXPECT_EQ(verdict(check_random_bytes_req({65537})),
+  EXPECT_EQ(check_verdict(check_random_bytes_req({65537})),
             "T: at most 65536 random bytes may be asked for at once");
-  EXPECT_EQ(verdict(check_output_write_req({Bytes(65536)})), "ok");
-  EXPECT_EQ(verdict(check_log_emit_req({LogLevel::Info, std::string(16385, 'x')})),
+  EXPECT_EQ(check_verdict(check_output_write_req({Bytes(65536)})), "ok");
+  EXPECT_EQ(check_verdict(check_log_emit_req({LogLevel::Info, std::string(16385, 'x')})),
             "T: a log message is at most 16384 bytes");
-  EXPECT_EQ(verdict(check_fs_read_req({"relative/file", 0, 1})),
+  EXPECT_EQ(check_verdict(check_fs_read_req({"relative/file", 0, 1})),
             "T: `relative/file` is not absolute: name the file from a directory `system.fs.roots` "
             "answers");
 }
 
 TEST(OperationChecksTest, StoreSecretsEventsAndNotifications) {
-  EXPECT_EQ(verdict(check_store_list_req({"", {}})), "ok");
-  EXPECT_EQ(verdict(check_store_key_req({""})), "T: a store key is not empty");
-  EXPECT_EQ(verdict(check_store_key_req({"a\tb"})), "T: a store key holds no control character");
-  EXPECT_EQ(verdict(check_store_list_req({"p", std::string(257, 'a')})),
+  EXPECT_EQ(check_verdict(check_store_list_req({"", {}})), "ok");
+  EXPECT_EQ(check_verdict(check_store_key_req({""})), "T: a store key is not empty");
+  EXPECT_EQ(check_verdict(check_store_key_req({"a\tb"})),
+            "T: a store key holds no control character");
+  EXPECT_EQ(check_verdict(check_store_list_req({"p", std::string(257, 'a')})),
             "T: a store key to list after is at most 256 bytes");
-  EXPECT_EQ(verdict(check_store_set_req({"k", Bytes(65537)})),
+  EXPECT_EQ(check_verdict(check_store_set_req({"k", Bytes(65537)})),
             "T: the value of `k` is longer than 65536 bytes");
-  EXPECT_EQ(verdict(secret::validate_key("")), "T: a secret key is not empty");
-  EXPECT_EQ(verdict(secret::validate_key("config/x")),
+  EXPECT_EQ(check_verdict(secret::validate_key("")), "T: a secret key is not empty");
+  EXPECT_EQ(check_verdict(secret::validate_key("config/x")),
             "T: the secret key `config/x` is under `config/`, which the Host keeps for the secrets "
             "of the plugin's configuration");
-  EXPECT_EQ(verdict(secret::validate_key(std::string(257, 'a'))),
+  EXPECT_EQ(check_verdict(secret::validate_key(std::string(257, 'a'))),
             "T: a secret key is at most 256 bytes");
-  EXPECT_EQ(verdict(secret::validate_key("api.key_1-x")), "ok");
-  EXPECT_EQ(verdict(check_secrets_set_req({"k", std::string(8193, 'x')})),
+  EXPECT_EQ(check_verdict(secret::validate_key("api.key_1-x")), "ok");
+  EXPECT_EQ(check_verdict(check_secrets_set_req({"k", std::string(8193, 'x')})),
             "T: the secret `k` is longer than 8192 bytes");
-  EXPECT_EQ(verdict(check_event_name(" \u3000")), "T: an event name is not empty");
-  EXPECT_EQ(verdict(check_notify_send_req({"title", "  ", NotifyLevel::Info, {}})),
+  EXPECT_EQ(check_verdict(check_event_name(" \u3000")), "T: an event name is not empty");
+  EXPECT_EQ(check_verdict(check_notify_send_req({"title", "  ", NotifyLevel::Info, {}})),
             "T: notification title and body must not be blank");
-  EXPECT_EQ(verdict(check_ocr_opts({OcrDetail::Text, {"en-US", "zh-Hans"}})), "ok");
-  EXPECT_EQ(verdict(check_ocr_opts({OcrDetail::Text, {"en_US"}})),
+  EXPECT_EQ(check_verdict(check_ocr_opts({OcrDetail::Text, {"en-US", "zh-Hans"}})), "ok");
+  EXPECT_EQ(check_verdict(check_ocr_opts({OcrDetail::Text, {"en_US"}})),
             "T: an OCR language hint is a BCP-47 tag");
-  EXPECT_EQ(verdict(check_ocr_opts({OcrDetail::Text, std::vector<std::string>(9, "en")})),
+  EXPECT_EQ(check_verdict(check_ocr_opts({OcrDetail::Text, std::vector<std::string>(9, "en")})),
             "T: OCR takes at most 8 language hints");
-  EXPECT_EQ(verdict(check_ocr_req({TypedData{"public.plain-text", InlineBytes{1}}})),
+  EXPECT_EQ(check_verdict(check_ocr_req({TypedData{"public.plain-text", InlineBytes{1}}})),
             "T: OCR input must have an image UTI");
-  EXPECT_EQ(verdict(check_ocr_req({TypedData{"public.png", InlineBytes{}}})),
+  EXPECT_EQ(check_verdict(check_ocr_req({TypedData{"public.png", InlineBytes{}}})),
             "T: OCR image must not be empty");
 }
 
@@ -280,10 +293,10 @@ TEST(OperationChecksTest, CallProgress) {
       {{}, 5, {}, "ok"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(verdict(check_call_progress_req({"download", c.fraction, c.bytes, c.total})),
+    EXPECT_EQ(check_verdict(check_call_progress_req({"download", c.fraction, c.bytes, c.total})),
               c.expected);
   }
-  EXPECT_EQ(verdict(check_call_progress_req({"", {}, {}, {}})),
+  EXPECT_EQ(check_verdict(check_call_progress_req({"", {}, {}, {}})),
             "T: a stage is 1 to 64 bytes without control characters");
 }
 
@@ -326,7 +339,7 @@ TEST(OperationArgsTest, PathsByEachPlatformsRules) {
     EXPECT_EQ(fs::is_absolute_posix(c.path), c.posix) << c.path;
   }
   const std::string root = fs::is_absolute_on_host("/a") ? "/data/" : "C:\\data\\";
-  const auto path_verdict = [](std::string p) { return verdict(fs::check_path(p)); };
+  const auto path_verdict = [](std::string p) { return check_verdict(fs::check_path(p)); };
   EXPECT_EQ(path_verdict(root + "a.txt"), "ok");
   EXPECT_EQ(path_verdict(""), "T: a path is not empty");
   EXPECT_EQ(path_verdict(root + std::string(4096, 'a')), "T: a path is at most 4096 bytes");
@@ -344,7 +357,7 @@ TEST(OperationRecordsTest, ARequestDecodesFromItsJsonForm) {
   ASSERT_TRUE(req.has_value()) << req.error().to_string();
   EXPECT_EQ(req->method, HttpMethod::Post);
   EXPECT_EQ(std::get<HttpAuthHeader>(*req->auth), (HttpAuthHeader{"X-Key", "k", ""}));
-  EXPECT_EQ(verdict(check_http_request_req(*req)),
+  EXPECT_EQ(check_verdict(check_http_request_req(*req)),
             "T: a secret goes in a form only when the request's `content-type` is "
             "`application/x-www-form-urlencoded`");
   auto opts =

@@ -17,22 +17,24 @@
 namespace velmarin::plugin {
 namespace {
 
-using namespace testing;
-
-std::string verdict(const std::expected<void, std::string>& r) { return r ? "ok" : r.error(); }
+std::string plugin_verdict(const std::expected<void, std::string>& r) {
+  return r ? "ok" : r.error();
+}
 
 TEST(PluginIdTest, ParseSlugAndCompose) {
-  EXPECT_EQ(verdict(PluginId::parse("a.b")),
+  EXPECT_EQ(plugin_verdict(PluginId::parse("a.b")),
             "plugin.id must have at least 3 dot-separated segments");
-  EXPECT_EQ(verdict(PluginId::parse("a..b")), "plugin.id segments must be non-empty");
-  EXPECT_EQ(verdict(PluginId::parse("a.b.")), "plugin.id segments must be non-empty");
-  EXPECT_EQ(verdict(PluginId::parse("a.bC.d")),
+  EXPECT_EQ(plugin_verdict(PluginId::parse("a..b")), "plugin.id segments must be non-empty");
+  EXPECT_EQ(plugin_verdict(PluginId::parse("a.b.")), "plugin.id segments must be non-empty");
+  EXPECT_EQ(plugin_verdict(PluginId::parse("a.bC.d")),
             "plugin.id may only contain [a-z0-9_-] per segment");
-  EXPECT_EQ(verdict(PluginId::parse("a.Bc.d")), "plugin.id segments must start with [a-z0-9]");
-  EXPECT_EQ(verdict(PluginId::parse("a._b.c")), "plugin.id segments must start with [a-z0-9]");
-  EXPECT_EQ(verdict(PluginId::parse("a.\xC3\xA9.c")),
+  EXPECT_EQ(plugin_verdict(PluginId::parse("a.Bc.d")),
             "plugin.id segments must start with [a-z0-9]");
-  EXPECT_EQ(verdict(PluginId::parse("0a.b-c.d_e")), "ok");
+  EXPECT_EQ(plugin_verdict(PluginId::parse("a._b.c")),
+            "plugin.id segments must start with [a-z0-9]");
+  EXPECT_EQ(plugin_verdict(PluginId::parse("a.\xC3\xA9.c")),
+            "plugin.id segments must start with [a-z0-9]");
+  EXPECT_EQ(plugin_verdict(PluginId::parse("0a.b-c.d_e")), "ok");
   EXPECT_EQ(PluginId::slug("My Notes!"), "my-notes");
   EXPECT_EQ(PluginId::slug("--Hello--World--"), "hello-world");
   EXPECT_EQ(PluginId::slug(""), "plugin");
@@ -64,14 +66,14 @@ TEST(PluginIdTest, OperationIds) {
   EXPECT_EQ(OperationId::parse("System.fs", 0).error().message, bad);
 }
 
-LocalizedText texts(std::initializer_list<std::pair<const char*, const char*>> entries) {
+LocalizedText texts_of(std::initializer_list<std::pair<const char*, const char*>> entries) {
   LocalizedText t;
   for (const auto& [locale, text] : entries) t.locales[locale]["k"] = text;
   return t;
 }
 
 TEST(LocalizedTextTest, ChoosesALocale) {
-  const auto t = texts({{"en", "E"}, {"zh-Hans", "S"}, {"zh-Hant", "T"}});
+  const auto t = texts_of({{"en", "E"}, {"zh-Hans", "S"}, {"zh-Hant", "T"}});
   EXPECT_EQ(t.resolve("zh-TW", "k"), "T");
   EXPECT_EQ(t.resolve("zh_CN", "k"), "S");
   EXPECT_EQ(t.resolve("zh", "k"), "S");
@@ -79,23 +81,23 @@ TEST(LocalizedTextTest, ChoosesALocale) {
   EXPECT_EQ(t.resolve("", "k"), "E");
   EXPECT_EQ(t.resolve("zh-Hant-TW", "k"), "T");
   EXPECT_EQ(t.resolve("fr", "other"), std::nullopt);
-  EXPECT_EQ(texts({{"de", "  "}, {"en", "E"}}).resolve("de-AT", "k"), "E");
-  EXPECT_EQ(texts({{"de", "D"}}).resolve("fr", "k"), std::nullopt);
-  EXPECT_EQ(texts({{"de", " D "}}).resolve("DE", "k"), " D ");
+  EXPECT_EQ(texts_of({{"de", "  "}, {"en", "E"}}).resolve("de-AT", "k"), "E");
+  EXPECT_EQ(texts_of({{"de", "D"}}).resolve("fr", "k"), std::nullopt);
+  EXPECT_EQ(texts_of({{"de", " D "}}).resolve("DE", "k"), " D ");
 }
 
 TEST(ApiRangeTest, HostVersionAgainstTheRange) {
   const auto v = [](const char* text) { return *SemVer::parse(text); };
   const ApiRange from_2_1{v("2.1.0"), v("2.1.0"), std::nullopt};
-  EXPECT_EQ(verdict(check_api_range(from_2_1, v("2.1.0"))), "ok");
-  EXPECT_EQ(verdict(check_api_range(from_2_1, v("2.9.3"))), "ok");
-  EXPECT_EQ(verdict(check_api_range(from_2_1, v("2.0.9"))),
+  EXPECT_EQ(plugin_verdict(check_api_range(from_2_1, v("2.1.0"))), "ok");
+  EXPECT_EQ(plugin_verdict(check_api_range(from_2_1, v("2.9.3"))), "ok");
+  EXPECT_EQ(plugin_verdict(check_api_range(from_2_1, v("2.0.9"))),
             "the plugin needs plugin API 2.1.0 or later, this host has plugin API 2.0.9");
-  EXPECT_EQ(verdict(check_api_range(from_2_1, v("3.0.0"))),
+  EXPECT_EQ(plugin_verdict(check_api_range(from_2_1, v("3.0.0"))),
             "the plugin is written for plugin API 2.x, this host has plugin API 3.0.0");
   const ApiRange to_2_3{v("2.0.0"), v("2.0.0"), v("2.3.0")};
-  EXPECT_EQ(verdict(check_api_range(to_2_3, v("2.3.0"))), "ok");
-  EXPECT_EQ(verdict(check_api_range(to_2_3, v("2.3.1"))),
+  EXPECT_EQ(plugin_verdict(check_api_range(to_2_3, v("2.3.0"))), "ok");
+  EXPECT_EQ(plugin_verdict(check_api_range(to_2_3, v("2.3.1"))),
             "the plugin supports plugin API up to 2.3.0, this host has plugin API 2.3.1");
   EXPECT_LT(v("1.0.0-alpha"), v("1.0.0-alpha.1"));
   EXPECT_LT(v("1.0.0-alpha.1"), v("1.0.0-alpha.beta"));
@@ -112,23 +114,28 @@ TEST(ApiRangeTest, HostVersionAgainstTheRange) {
             "`2.4` is not a semantic version (MAJOR.MINOR.PATCH) at line 1 column 29");
 }
 
-FunctionDecl function(std::string name) {
-  return FunctionDecl{
-      std::move(name), contract_of(strukt({field("q", text())})), "Does it.", {}, {}, {}, {}};
+FunctionDecl fn_decl(std::string name) {
+  return FunctionDecl{std::move(name),
+                      testing::contract_of(testing::strukt({testing::field("q", testing::text())})),
+                      "Does it.",
+                      {},
+                      {},
+                      {},
+                      {}};
 }
 
 Program program_with_presets(std::vector<AutomationPreset> presets) {
   Program p;
   p.id = "acme.notes.sync";
-  p.functions = {function("report")};
-  FunctionDecl entry = function("report_start");
+  p.functions = {fn_decl("report")};
+  FunctionDecl entry = fn_decl("report_start");
   entry.internal = InternalEntry{"report", RemoteTaskRole::Start};
   p.functions.push_back(entry);
   p.presets = std::move(presets);
   return p;
 }
 
-AutomationPreset preset(std::string id, Trigger trigger = trigger::Once{0}) {
+AutomationPreset preset_of(std::string id, Trigger trigger = trigger::Once{0}) {
   return AutomationPreset{std::move(id), "Daily report", "report", {}, std::move(trigger), {}, {}};
 }
 
@@ -138,31 +145,31 @@ std::string presets_verdict(std::vector<AutomationPreset> presets) {
 }
 
 TEST(PresetTest, ProgramRules) {
-  EXPECT_EQ(presets_verdict(std::vector<AutomationPreset>(1, preset("daily-report_2"))), "ok");
+  EXPECT_EQ(presets_verdict(std::vector<AutomationPreset>(1, preset_of("daily-report_2"))), "ok");
   std::vector<AutomationPreset> many;
-  for (int i = 0; i < 17; ++i) many.push_back(preset("p" + std::to_string(i)));
+  for (int i = 0; i < 17; ++i) many.push_back(preset_of("p" + std::to_string(i)));
   EXPECT_EQ(presets_verdict(many), "a program declares at most 16 presets, this one 17");
   many.pop_back();
   EXPECT_EQ(presets_verdict(many), "ok");
-  EXPECT_EQ(presets_verdict({preset("Daily")}),
+  EXPECT_EQ(presets_verdict({preset_of("Daily")}),
             "preset `Daily`: an id is 1 to 64 characters of [a-z0-9_-]");
-  EXPECT_EQ(presets_verdict({preset(std::string(65, 'a'))}),
+  EXPECT_EQ(presets_verdict({preset_of(std::string(65, 'a'))}),
             "preset `" + std::string(65, 'a') + "`: an id is 1 to 64 characters of [a-z0-9_-]");
-  EXPECT_EQ(presets_verdict({preset("a"), preset("a")}), "preset `a` is declared twice");
-  auto blank = preset("a");
+  EXPECT_EQ(presets_verdict({preset_of("a"), preset_of("a")}), "preset `a` is declared twice");
+  auto blank = preset_of("a");
   blank.name = "   ";
   EXPECT_EQ(presets_verdict({blank}), "preset `a`: a name is 1 to 128 bytes");
   blank.name = std::string(128, 'n');
   EXPECT_EQ(presets_verdict({blank}), "ok");
   blank.name += "n";
   EXPECT_EQ(presets_verdict({blank}), "preset `a`: a name is 1 to 128 bytes");
-  auto internal = preset("a");
+  auto internal = preset_of("a");
   internal.function = "report_start";
   EXPECT_EQ(presets_verdict({internal}),
             "preset `a` calls `report_start`, which is not a public function of the program");
-  EXPECT_EQ(presets_verdict({preset("a", trigger::Every{59, 0})}),
+  EXPECT_EQ(presets_verdict({preset_of("a", trigger::Every{59, 0})}),
             "preset `a`: an interval is 60 to 4294967295 seconds");
-  auto big = preset("a");
+  auto big = preset_of("a");
   big.input.named["text"] = std::string(65536, 'x');
   EXPECT_EQ(presets_verdict({big}),
             "preset `a`: the fixed input is 65547 bytes, more than the 65536 a rule may hold");
@@ -174,13 +181,13 @@ TEST(PresetTest, ProgramRules) {
 TEST(PresetTest, TriggersAndSizes) {
   using W = Weekday;
   const auto calendar = [](Repeat r, std::optional<std::string> zone = {}, TimeOfDay at = {9, 30}) {
-    return verdict(validate_trigger(trigger::Calendar{at, std::move(r), std::move(zone)}));
+    return plugin_verdict(validate_trigger(trigger::Calendar{at, std::move(r), std::move(zone)}));
   };
-  EXPECT_EQ(verdict(validate_trigger(trigger::Every{60, 0})), "ok");
-  EXPECT_EQ(verdict(validate_trigger(trigger::Once{0})), "ok");
-  EXPECT_EQ(verdict(validate_trigger(trigger::Once{kLatestTriggerMs + 1})),
+  EXPECT_EQ(plugin_verdict(validate_trigger(trigger::Every{60, 0})), "ok");
+  EXPECT_EQ(plugin_verdict(validate_trigger(trigger::Once{0})), "ok");
+  EXPECT_EQ(plugin_verdict(validate_trigger(trigger::Once{kLatestTriggerMs + 1})),
             "the time is not a time between 1970 and the year 9999");
-  EXPECT_EQ(verdict(validate_trigger(trigger::Every{60, kLatestTriggerMs + 1})),
+  EXPECT_EQ(plugin_verdict(validate_trigger(trigger::Every{60, kLatestTriggerMs + 1})),
             "the start is not a time between 1970 and the year 9999");
   EXPECT_EQ(calendar(repeat::Weekly{{W::Monday, W::Friday}}), "ok");
   for (const auto& days : {std::vector<W>{W::Friday, W::Monday},
@@ -209,7 +216,7 @@ TEST(PresetTest, TriggersAndSizes) {
 TEST(ProgramTest, RemoteTaskRefusalsNameTheProgram) {
   Program p;
   p.id = "acme.notes.sync";
-  FunctionDecl task = function("task");
+  FunctionDecl task = fn_decl("task");
   task.internal = InternalEntry{"other", RemoteTaskRole::Start};
   task.remote_task = RemoteTaskDeclaration{"a", "b", std::nullopt};
   p.functions = {task};
@@ -218,12 +225,12 @@ TEST(ProgramTest, RemoteTaskRefusalsNameTheProgram) {
   EXPECT_EQ(r.error().program, "acme.notes.sync");
   EXPECT_EQ(r.error().function, "task");
   EXPECT_EQ(r.error().error.to_string(), "an internal entry cannot itself be a remote task");
-  EXPECT_TRUE(validate_remote_tasks(std::move(p).with_functions({function("plain")})));
+  EXPECT_TRUE(validate_remote_tasks(std::move(p).with_functions({fn_decl("plain")})));
 }
 
 TEST(ProgramTest, TitlesMarksAndFollowNotes) {
   Program p;
-  p.functions = {function("summarize"), function("hidden")};
+  p.functions = {fn_decl("summarize"), fn_decl("hidden")};
   p.functions[0].icon = FnIcon{"lucide.regular.x", "Σ", {}};
   p.functions[1].icon = FnIcon{"lucide.regular.x", "H", {}};
   p.functions[1].internal = InternalEntry{"summarize", RemoteTaskRole::Start};
@@ -235,7 +242,7 @@ TEST(ProgramTest, TitlesMarksAndFollowNotes) {
   EXPECT_EQ(function_mark(p, "summarize", "en"), "Σ");
   EXPECT_EQ(function_mark(p, "hidden", "en"), std::nullopt);
 
-  FunctionDecl f = function("chat");
+  FunctionDecl f = fn_decl("chat");
   EXPECT_EQ(option_follow_notes(f, "en"), "Does it.");
   f.following_options = {"tier", "model"};
   EXPECT_EQ(option_follow_notes(f, "zh-Hans"),
@@ -250,7 +257,7 @@ TEST(ProgramTest, TitlesMarksAndFollowNotes) {
 }
 
 TEST(RemoteObserveTest, ReadsEachAnswer) {
-  const TypeNode response = TypeNode::list(u8());
+  const TypeNode response = TypeNode::list(testing::u8());
   const TypeNode observed = remote_task::observed_type(response);
   const auto variant_index = [&](std::string_view name) {
     const auto& variants = observed.get_if<node::Enum>()->variants;
@@ -273,8 +280,8 @@ TEST(RemoteObserveTest, ReadsEachAnswer) {
   auto done = read_observed(answer("Done", cv::List{{}}), observed, response);
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(std::get<observed::Done>(*done).response.shape, shape_hash(response));
-  auto wrong =
-      read_observed(answer("Done", cv::List{{}}), remote_task::observed_type(text()), response);
+  auto wrong = read_observed(answer("Done", cv::List{{}}),
+                             remote_task::observed_type(testing::text()), response);
   EXPECT_EQ(wrong.error(), PortValueError(PortValueError::WrongShape{}));
   EXPECT_EQ(wrong.error().into_failure().code, ErrorCode::InvalidInput);
 
@@ -291,7 +298,7 @@ TEST(OperationCacheTest, OneStoredContractPerKey) {
   std::atomic<int> builds = 0;
   const auto builder = [&]() -> std::expected<ContractIr, std::string> {
     ++builds;
-    return contract_of(strukt({field("n", u32())}));
+    return testing::contract_of(testing::strukt({testing::field("n", testing::u32())}));
   };
   const OperationKey key = OperationKey::of("test.cache.once", 1);
   const ContractIr* seen[4] = {};

@@ -26,7 +26,7 @@ HostPattern subdomains(std::string name) {
 }
 HostPattern any() { return {HostPattern::Kind::Any, {}}; }
 
-std::string compiled(std::vector<NetRule> rules, std::optional<std::string> name = "prog") {
+std::string compile_verdict(std::vector<NetRule> rules, std::optional<std::string> name = "prog") {
   auto set = compile_rules(std::move(rules), std::move(name));
   if (!set) return set.error().to_string();
   return "ok " + std::to_string((*set)->allow.size()) + "/" + std::to_string((*set)->deny.size());
@@ -34,56 +34,61 @@ std::string compiled(std::vector<NetRule> rules, std::optional<std::string> name
 
 TEST(CompileTest, ReachOfAllowRules) {
   using A = AddressClass;
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest, {subdomains("files.example")}, {A::Public})}),
-            "ok 1/0");
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest, {subdomains("files.example")},
-                           {A::Public, A::Public})}),
+  EXPECT_EQ(
+      compile_verdict({rule(Operation::HttpRequest, {subdomains("files.example")}, {A::Public})}),
+      "ok 1/0");
+  EXPECT_EQ(compile_verdict({rule(Operation::HttpRequest, {subdomains("files.example")},
+                                  {A::Public, A::Public})}),
             "network rule 1: `allow http.request any-scheme *.files.example:any-port any-method "
             "public,public` names hosts by wildcard (`subdomains_of` or `any`), which reaches "
             "public addresses only: write `address = \"public\"` and no `cidr`, and reach a "
             "non-public host by naming it exactly");
-  EXPECT_NE(compiled({rule(Operation::HttpRequest, {any()}, {A::Public}, {"8.0.0.0/8"})})
+  EXPECT_NE(compile_verdict({rule(Operation::HttpRequest, {any()}, {A::Public}, {"8.0.0.0/8"})})
                 .find("names hosts by wildcard"),
             std::string::npos);
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest)}),
+  EXPECT_EQ(compile_verdict({rule(Operation::HttpRequest)}),
             "network rule 1: `allow http.request any-scheme ip-literal:any-port any-method "
             "any-address` has no `host`, so it matches IP literals only: write the `cidr` it "
             "reaches, an `address` class, or both");
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest, {exact("a.example")})}),
+  EXPECT_EQ(compile_verdict({rule(Operation::HttpRequest, {exact("a.example")})}),
             "network rule 1: `allow http.request any-scheme a.example:any-port any-method "
             "any-address` may reach public and non-public addresses: write `address = "
             "\"public\"`, or name the host exactly and write its non-public class");
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest, {}, {}, {"10.0.0.0/8"})}), "ok 1/0");
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest, {}, {}, {"0.0.0.0/8"})}), "ok 1/0");
-  EXPECT_NE(
-      compiled({rule(Operation::HttpRequest, {}, {}, {"100.0.0.0/8"})}).find("may reach public"),
-      std::string::npos);
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest, {exact("nas.local")}, {A::Private})}), "ok 1/0");
+  EXPECT_EQ(compile_verdict({rule(Operation::HttpRequest, {}, {}, {"10.0.0.0/8"})}), "ok 1/0");
+  EXPECT_EQ(compile_verdict({rule(Operation::HttpRequest, {}, {}, {"0.0.0.0/8"})}), "ok 1/0");
+  EXPECT_NE(compile_verdict({rule(Operation::HttpRequest, {}, {}, {"100.0.0.0/8"})})
+                .find("may reach public"),
+            std::string::npos);
+  EXPECT_EQ(compile_verdict({rule(Operation::HttpRequest, {exact("nas.local")}, {A::Private})}),
+            "ok 1/0");
   // A Host policy skips the reach test.
-  EXPECT_EQ(compiled({rule(Operation::HttpRequest)}, std::nullopt), "ok 1/0");
+  EXPECT_EQ(compile_verdict({rule(Operation::HttpRequest)}, std::nullopt), "ok 1/0");
 }
 
 TEST(CompileTest, RefusalsInOrder) {
   NetRule long_list = rule(Operation::HttpRequest, {}, {AddressClass::Public});
   long_list.port.assign(65, fields::PortRange{443, 443});
-  EXPECT_EQ(compiled({long_list}), "network rule 1: `port` lists 65 values, at most 64");
+  EXPECT_EQ(compile_verdict({long_list}), "network rule 1: `port` lists 65 values, at most 64");
   long_list.port.resize(64);
-  EXPECT_EQ(compiled({long_list}), "ok 1/0");
-  EXPECT_EQ(compiled({rule(Operation::Llm, {}, {AddressClass::Public})}),
+  EXPECT_EQ(compile_verdict({long_list}), "ok 1/0");
+  EXPECT_EQ(compile_verdict({rule(Operation::Llm, {}, {AddressClass::Public})}),
             "network rule 1: `operation = \"llm\"` is the Host's model endpoint, which only the "
             "Host's policy names");
-  EXPECT_EQ(compiled({rule(Operation::Ocr, {}, {AddressClass::Public})}),
+  EXPECT_EQ(compile_verdict({rule(Operation::Ocr, {}, {AddressClass::Public})}),
             "network rule 1: `operation = \"ocr\"` is the Host's OCR endpoint, which only the "
             "Host's policy names");
-  EXPECT_EQ(compiled({rule(Operation::Llm, {}, {AddressClass::Public})}, std::nullopt), "ok 1/0");
+  EXPECT_EQ(compile_verdict({rule(Operation::Llm, {}, {AddressClass::Public})}, std::nullopt),
+            "ok 1/0");
   NetRule mcp_method = rule(Operation::Mcp, {}, {AddressClass::Public});
   mcp_method.method = {fields::Method::Get};
-  EXPECT_EQ(compiled({mcp_method}),
+  EXPECT_EQ(compile_verdict({mcp_method}),
             "network rule 1: `method` is for `operation = \"http.request\"` only");
-  EXPECT_EQ(compiled(std::vector<NetRule>(257, rule(Operation::Mcp, {}, {AddressClass::Public}))),
-            "257 network rules: a policy holds at most 256");
-  EXPECT_EQ(compiled(std::vector<NetRule>(256, rule(Operation::Mcp, {}, {AddressClass::Public}))),
-            "ok 256/0");
+  EXPECT_EQ(
+      compile_verdict(std::vector<NetRule>(257, rule(Operation::Mcp, {}, {AddressClass::Public}))),
+      "257 network rules: a policy holds at most 256");
+  EXPECT_EQ(
+      compile_verdict(std::vector<NetRule>(256, rule(Operation::Mcp, {}, {AddressClass::Public}))),
+      "ok 256/0");
 }
 
 TEST(CompileTest, HostTest) {
@@ -110,7 +115,7 @@ TEST(CompileTest, HostTest) {
             "`a..b` is not a host name: write ASCII labels (punycode for international names) "
             "separated by dots");
   NetRule r = rule(Operation::HttpRequest, {exact("Files.example")}, {AddressClass::Public});
-  EXPECT_EQ(compiled({r}),
+  EXPECT_EQ(compile_verdict({r}),
             "network rule 1: `host`: `Files.example` is the host name `files.example`: write it "
             "that way");
 }

@@ -11,7 +11,7 @@ using fields::AddressClass;
 using fields::HostPattern;
 using fields::Operation;
 
-SharedRuleSet compiled(std::vector<NetRule> rules, std::optional<std::string> name) {
+SharedRuleSet compiled_set(std::vector<NetRule> rules, std::optional<std::string> name) {
   auto set = compile_rules(std::move(rules), std::move(name));
   EXPECT_TRUE(set.has_value()) << set.error().to_string();
   return *set;
@@ -93,12 +93,12 @@ TEST(EvaluateTest, PoliciesInOrder) {
   NetRule deny_literals;
   deny_literals.effect = fields::Effect::Deny;
   deny_literals.cidr = {*fields::Cidr::parse("10.0.0.0/8")};
-  const auto base = compiled({with_hosts(allow_all(), {{HostPattern::Kind::Any, {}}}), allow_all()},
-                             std::nullopt);
-  const auto a = compiled(
+  const auto base = compiled_set(
+      {with_hosts(allow_all(), {{HostPattern::Kind::Any, {}}}), allow_all()}, std::nullopt);
+  const auto a = compiled_set(
       {with_hosts(allow_all(), {{HostPattern::Kind::Exact, "a.example"}}), deny_literals}, "a");
   const auto b =
-      compiled({with_hosts(allow_all(), {{HostPattern::Kind::Exact, "b.example"}})}, "b");
+      compiled_set({with_hosts(allow_all(), {{HostPattern::Kind::Exact, "b.example"}})}, "b");
 
   NetworkScope scope{base, {}, false};
   EXPECT_EQ(verdict(evaluate_policies(*host, scope, target("a.example"), at("224.0.0.1"))),
@@ -136,7 +136,7 @@ TEST(EvaluateTest, BeforeResolution) {
   deny_private.effect = fields::Effect::Deny;
   deny_private.host = {{HostPattern::Kind::Any, {}}};
   deny_private.address = {AddressClass::Private};
-  const auto a = compiled(
+  const auto a = compiled_set(
       {with_hosts(allow_all(), {{HostPattern::Kind::Exact, "a.example"}}), deny_private}, "a");
   NetworkScope scope{nullptr, {a}, false};
   EXPECT_EQ(verdict(evaluate_target(*host, scope, target("a.example"))), "passed");
