@@ -14,6 +14,7 @@
 #include "base/log.hpp"
 #include "clipboard/clipboard/identities.hpp"
 #include "clipboard/clipboard/paths.hpp"
+#include "velmarin-kit/src/file/bundle/storage/clip_loader.hpp"
 
 namespace velmarin::kit::file::bundle {
 namespace {
