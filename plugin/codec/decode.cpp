@@ -469,7 +469,7 @@ DecodeResult<void> read_head(Reader& reader, HeadMode mode, const Layout& layout
 DecodeResult<void> read_value(std::uint64_t depth, Reader& reader, const Layout& layout,
                               HeadMode mode, bool present_mark, ValueTarget& target) {
   if (layout.is(LayoutKind::Option)) return read_option(depth, reader, layout, mode, target);
-  VELMARIN_TRY(read_head(reader, mode, layout));
+  if (mode != HeadMode::None) VELMARIN_TRY(read_head(reader, mode, layout));
   VELMARIN_TRY(reader.check_depth(depth));
   VELMARIN_TRY(reader.charge_node());
   switch (layout.kind()) {
@@ -531,64 +531,62 @@ DecodeResult<void> read_root(Reader& reader, const Layout& layout, ValueTarget& 
 }
 
 DecodeResult<void> DynamicValueTarget::visit_bool(bool v) {
-  value_ = v;
+  put(v);
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_i64(std::int64_t v) {
-  value_ = v;
+  put(v);
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_u64(std::uint64_t v) {
-  value_ = v;
+  put(v);
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_handle(std::uint32_t handle) {
-  value_ = InHandle{handle};
+  put(InHandle{handle});
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_f64(double v) {
-  value_ = v;
+  put(v);
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_str(std::string_view text) {
-  value_ = InputValue::text(std::string(text));
+  put(InputValue::text(std::string(text)));
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_bytes(ByteView bytes) {
-  value_ = InputValue::bytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  put(InputValue::bytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_unit() {
-  value_ = InputValue{};
+  put(InputValue{});
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_none() {
-  value_ = InputValue{};
+  put(InputValue{});
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_map(MapAccess& map) {
   std::vector<InEntry> entries;
   entries.reserve(reserve_ahead(map.size_hint()));
   while (const auto key = VELMARIN_TRY(map.next_key())) {
-    InEntry entry{std::string(*key), key->size(), {}};
-    DynamicValueTarget value;
+    InEntry& entry = entries.emplace_back();
+    entry.key.assign(*key);
+    entry.key_declared_len = key->size();
+    DynamicValueTarget value(entry.value);
     VELMARIN_TRY(map.next_value(value));
-    entry.value = std::move(value).take();
-    entries.push_back(std::move(entry));
   }
   const auto n = entries.size();
-  value_ = InMap{std::move(entries), n};
+  put(InMap{std::move(entries), n});
   return {};
 }
 DecodeResult<void> DynamicValueTarget::visit_seq(SeqAccess& seq) {
   std::vector<InputValue> items;
   items.reserve(reserve_ahead(seq.size_hint()));
-  for (;;) {
-    DynamicValueTarget item;
-    if (!VELMARIN_TRY(seq.next_element(item))) break;
-    items.push_back(std::move(item).take());
+  DynamicValueTarget item(items);
+  while (VELMARIN_TRY(seq.next_element(item))) {
   }
-  value_ = InputValue::list(std::move(items));
+  put(InputValue::list(std::move(items)));
   return {};
 }
 

@@ -45,6 +45,14 @@ DecodeResult<void> read_root(Reader& reader, const Layout& layout, ValueTarget& 
 // enum its text or entries by its tagging; dynamic content its JSON tree.
 class DynamicValueTarget final : public ValueTarget {
  public:
+  DynamicValueTarget() noexcept : out_(&own_) {}
+  // Builds into a value the caller holds.
+  explicit DynamicValueTarget(InputValue& out) noexcept : out_(&out) {}
+  // Appends each value it is given to a list.
+  explicit DynamicValueTarget(std::vector<InputValue>& items) noexcept : out_(nullptr), items_(&items) {}
+  DynamicValueTarget(const DynamicValueTarget&) = delete;
+  DynamicValueTarget& operator=(const DynamicValueTarget&) = delete;
+
   std::string_view expecting() const noexcept override { return "any value"; }
   DecodeResult<void> visit_bool(bool v) override;
   DecodeResult<void> visit_i64(std::int64_t v) override;
@@ -59,10 +67,21 @@ class DynamicValueTarget final : public ValueTarget {
   DecodeResult<void> visit_map(MapAccess& map) override;
   DecodeResult<void> visit_seq(SeqAccess& seq) override;
 
-  InputValue take() && { return std::move(value_); }
+  InputValue take() && { return std::move(*out_); }
 
  private:
-  InputValue value_;
+  template <class V>
+  void put(V&& v) {
+    if (items_) {
+      items_->emplace_back(std::forward<V>(v));
+    } else {
+      *out_ = std::forward<V>(v);
+    }
+  }
+
+  InputValue own_;
+  InputValue* out_;
+  std::vector<InputValue>* items_ = nullptr;
 };
 
 // A port's value as a message: absent for an optional layout given as 0x01 0xFD. The caller's

@@ -130,7 +130,7 @@ EncodeResult write_value(Bytes& out, const Layout& layout, HeadMode mode, const 
     Encoder encoder(out, layout, mode);
     return value.write(encoder);
   }
-  write_head(out, layout, mode);
+  if (mode != HeadMode::None) write_head(out, layout, mode);
   Encoder encoder(out, layout, HeadMode::None);
   return value.write(encoder);
 }
@@ -410,7 +410,11 @@ EncodeResult StructWriter::end() {
     expected_begin = s.end;
   }
   if (in_place) return {};
-  const Bytes written(out.begin() + static_cast<std::ptrdiff_t>(start_), out.end());
+  // The struct's own bytes move aside once; the scratch buffer is reused across structs (a
+  // nested struct has ended before its parent does).
+  thread_local Bytes scratch;
+  Bytes& written = scratch;
+  written.assign(out.begin() + static_cast<std::ptrdiff_t>(start_), out.end());
   out.resize(start_);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const Slot& s = slots_[i];
@@ -442,7 +446,7 @@ MapWriter::MapWriter(Bytes& out, const Layout& map)
     : out_(&out), value_(&map.element()), declared_(map.declared()) {}
 
 EncodeResult MapWriter::key(std::string_view key) {
-  keys_.emplace_back(key);
+  keys_.push_back(key);
   return {};
 }
 
@@ -468,12 +472,18 @@ EncodeResult MapWriter::end() {
   const std::size_t n = entries_.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return compare_text(keys_[a], keys_[b]) < 0;
-  });
-  for (std::size_t i = 1; i < n; ++i) {
-    if (keys_[order[i]] == keys_[order[i - 1]]) {
-      return fail(EncodeError::DuplicateMapKey{keys_[order[i]]});
+  // Values read from the wire or from a JSON tree already hold their keys in strict order;
+  // one pass tells, and only other maps are sorted and searched for a repeated key.
+  bool ascending = true;
+  for (std::size_t i = 1; i < n && ascending; ++i) ascending = keys_[i - 1] < keys_[i];
+  if (!ascending) {
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return compare_text(keys_[a], keys_[b]) < 0;
+    });
+    for (std::size_t i = 1; i < n; ++i) {
+      if (keys_[order[i]] == keys_[order[i - 1]]) {
+        return fail(EncodeError::DuplicateMapKey{std::string(keys_[order[i]])});
+      }
     }
   }
   if (n > kMaxCount) return too_large();
@@ -499,8 +509,8 @@ EncodeResult MapWriter::end() {
     for (std::size_t k = 0; k < run; ++k, ++i) {
       const Entry& e = entries_[order[i]];
       VELMARIN_TRY(put_text(out, keys_[order[i]]));
-      out.insert(out.end(), values_.begin() + static_cast<std::ptrdiff_t>(e.begin),
-                 values_.begin() + static_cast<std::ptrdiff_t>(e.end));
+      // Most values are a few bytes: a loop beats a call to copy them.
+      for (std::size_t b = e.begin; b < e.end; ++b) out.push_back(values_[b]);
     }
   }
   return {};

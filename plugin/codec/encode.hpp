@@ -128,6 +128,16 @@ EncodeResult write_value(Bytes& out, const Layout& layout, HeadMode mode, const 
 class ListWriter {
  public:
   EncodeResult element(const Writable& value);
+  // An item written by `write(Encoder&)` straight into the output, for items whose layout is a
+  // plain scalar (no option, no dynamic content): no head, nothing to convert first.
+  template <class F>
+  EncodeResult element_direct(F&& write) {
+    if (++written_ > declared_) {
+      return std::unexpected(EncodeError(EncodeError::LengthMismatch{declared_, written_}));
+    }
+    Encoder encoder(*out_, *item_, HeadMode::None);
+    return write(encoder);
+  }
   EncodeResult end();
 
  private:
@@ -172,7 +182,8 @@ class StructWriter {
   std::optional<std::size_t> pending_;
 };
 
-// A map: entries kept aside until the end, then sorted by key and written in chunks.
+// A map: entries kept aside until the end, then sorted by key and written in chunks. Keys are
+// held as views: what a producer gives as a key stays alive until end().
 class MapWriter {
  public:
   EncodeResult key(std::string_view key);
@@ -191,7 +202,7 @@ class MapWriter {
   Bytes* out_;
   const Layout* value_;
   bool declared_;
-  std::vector<std::string> keys_;
+  std::vector<std::string_view> keys_;
   std::vector<Entry> entries_;
   Bytes values_;
 };

@@ -262,15 +262,6 @@ TypeInfo type_id(const Layout& layout) {
   }
 }
 
-int compare_text(std::string_view a, std::string_view b) noexcept {
-  const std::size_t n = std::min(a.size(), b.size());
-  if (n != 0) {
-    if (const int c = std::memcmp(a.data(), b.data(), n); c != 0) return c < 0 ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 std::vector<FieldOrderKey> sort_fields(const std::vector<FieldNode>& fields) {
   std::vector<FieldOrderKey> keys;
   keys.reserve(fields.size());

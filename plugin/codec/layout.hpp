@@ -134,7 +134,10 @@ struct TypeInfo {
 TypeInfo type_id(const Layout& layout);
 
 // Text order: unsigned bytes over the common prefix, the shorter text first.
-int compare_text(std::string_view a, std::string_view b) noexcept;
+inline int compare_text(std::string_view a, std::string_view b) noexcept {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 
 // The ordering key of a struct field: group, then (for primitives) fixed width before varint,
 // wider first, lower type id first; then the name.

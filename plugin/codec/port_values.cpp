@@ -42,7 +42,10 @@ std::expected<Bytes, EncodeError> encode_port_value(const ContractIr& contract, 
                                                     const Layout& layout, const PortValue& value,
                                                     ResourceIssuer& scope) {
   const PortOf p = VELMARIN_TRY(checked(contract, port, value));
-  Bytes out{0x01};
+  Bytes out;
+  // Room for most messages at once: the buffer then grows only for large values.
+  out.reserve(256);
+  out.push_back(0x01);
   VELMARIN_TRY(write_value(out, layout, HeadMode::Root, TypedValue(*p.type, value.value, scope)));
   return out;
 }

@@ -171,6 +171,15 @@ EncodeResult TypedValue::write(Encoder& e) const {
             const auto* lv = v.get_if<cv::List>();
             if (!lv) return another_node();
             ListWriter w = VELMARIN_TRY(e.begin_list(lv->items.size()));
+            const Layout& item_layout = e.layout().element();
+            if (l.item->kind() == TypeKind::Number && !item_layout.is(LayoutKind::Option) &&
+                !item_layout.is(LayoutKind::Json)) {
+              // Numbers go straight to the output: the same checks and bytes, no wrapper.
+              for (const auto& item : lv->items) {
+                VELMARIN_TRY(w.element_direct([&](Encoder& ie) { return numbers(item, ie); }));
+              }
+              return w.end();
+            }
             for (const auto& item : lv->items) VELMARIN_TRY(w.element(TypedValue(*l.item, item, scope_)));
             return w.end();
           },

@@ -1,5 +1,6 @@
 #include "plugin/codec/wire.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -14,6 +15,14 @@ namespace {
 std::unexpected<DecodeError> end() { return std::unexpected(DecodeError(DecodeError::UnexpectedEnd{})); }
 std::unexpected<DecodeError> bad(std::string_view why) {
   return std::unexpected(DecodeError::not_canonical(why));
+}
+
+// Short texts (keys, names) are mostly ASCII: a loop here is cheaper than the full check.
+bool is_ascii(std::string_view text) noexcept {
+  if (text.size() > 32) return false;
+  unsigned char any = 0;
+  for (char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
 }
 
 }  // namespace
@@ -45,11 +54,6 @@ std::string DecodeError::to_string() const {
       value());
 }
 
-DecodeResult<std::uint8_t> Reader::read_u8() noexcept {
-  if (pos_ == size_) return end();
-  return data_[pos_++];
-}
-
 DecodeResult<std::uint16_t> Reader::read_u16() noexcept {
   if (remaining() < 2) return end();
   const auto v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
@@ -73,7 +77,7 @@ DecodeResult<double> Reader::read_f64() noexcept {
   return std::bit_cast<double>(bits);
 }
 
-DecodeResult<std::uint32_t> Reader::read_varuint32() noexcept {
+DecodeResult<std::uint32_t> Reader::read_varuint32_long() noexcept {
   std::uint64_t value = 0;
   for (int i = 0; i < 5; ++i) {
     if (pos_ == size_) return end();
@@ -90,7 +94,7 @@ DecodeResult<std::uint32_t> Reader::read_varuint32() noexcept {
   return bad(reason::kVarintOverflow);
 }
 
-DecodeResult<std::uint64_t> Reader::read_varuint64() noexcept {
+DecodeResult<std::uint64_t> Reader::read_varuint64_long() noexcept {
   std::uint64_t value = 0;
   for (int i = 0; i < 8; ++i) {
     if (pos_ == size_) return end();
@@ -137,7 +141,9 @@ DecodeResult<std::string_view> Reader::read_string() {
   const std::string_view text(reinterpret_cast<const char*>(data_ + pos_),
                               static_cast<std::size_t>(n));
   pos_ += static_cast<std::size_t>(n);
-  if (!base::is_valid_utf8(text)) return std::unexpected(DecodeError(DecodeError::InvalidUtf8{}));
+  if (!is_ascii(text) && !base::is_valid_utf8(text)) {
+    return std::unexpected(DecodeError(DecodeError::InvalidUtf8{}));
+  }
   return text;
 }
 
@@ -149,40 +155,27 @@ DecodeResult<ByteView> Reader::read_bytes(std::uint64_t n) {
   return view;
 }
 
-DecodeResult<void> Reader::charge_node() {
-  if (budget_.nodes == 0) {
-    return std::unexpected(DecodeError::port(PortValueError::BudgetExhausted{"nodes"}));
-  }
-  --budget_.nodes;
-  return {};
+DecodeError Reader::budget_error(std::string_view dimension) {
+  return DecodeError::port(PortValueError::BudgetExhausted{dimension});
 }
 
-DecodeResult<void> Reader::check_depth(std::uint64_t depth) const {
-  if (depth > budget_.max_depth) {
-    return std::unexpected(DecodeError::port(PortValueError::DepthLimit{budget_.max_depth}));
-  }
-  return {};
-}
-
-DecodeResult<void> Reader::charge_content(std::uint64_t n) {
-  if (auto r = budget_.charge_bytes(n); !r) {
-    return std::unexpected(DecodeError::port(std::move(r.error())));
-  }
-  return {};
+DecodeError Reader::depth_error() const {
+  return DecodeError::port(PortValueError::DepthLimit{budget_.max_depth});
 }
 
 void write_varuint32(Bytes& out, std::uint32_t v) { write_varuint64(out, v); }
 
 void write_varuint64(Bytes& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) {
-    if (v < 0x80) {
-      out.push_back(static_cast<std::uint8_t>(v));
-      return;
-    }
+  if (v < 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    return;
+  }
+  if (out.capacity() - out.size() < 9) out.reserve(std::max<std::size_t>(out.size() * 2, 64));
+  for (int i = 0; i < 8 && v >= 0x80; ++i) {
     out.push_back(static_cast<std::uint8_t>((v & 0x7F) | 0x80));
     v >>= 7;
   }
-  // Eight groups of seven bits are used; what is left is bits 56 to 63, one whole byte.
+  // After eight groups of seven bits, what is left is bits 56 to 63, one whole byte.
   out.push_back(static_cast<std::uint8_t>(v));
 }
 

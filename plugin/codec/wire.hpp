@@ -122,13 +122,23 @@ class Reader {
   HostBudget& budget() noexcept { return budget_; }
   const HostBudget& budget() const noexcept { return budget_; }
 
-  DecodeResult<std::uint8_t> read_u8() noexcept;
+  DecodeResult<std::uint8_t> read_u8() noexcept {
+    if (pos_ == size_) return std::unexpected(DecodeError(DecodeError::UnexpectedEnd{}));
+    return data_[pos_++];
+  }
   DecodeResult<std::uint16_t> read_u16() noexcept;
   // The raw little-endian bit patterns; finiteness is the value reader's test.
   DecodeResult<float> read_f32() noexcept;
   DecodeResult<double> read_f64() noexcept;
-  DecodeResult<std::uint32_t> read_varuint32() noexcept;
-  DecodeResult<std::uint64_t> read_varuint64() noexcept;
+  DecodeResult<std::uint32_t> read_varuint32() noexcept {
+    // Most numbers on the wire are one byte.
+    if (pos_ != size_ && data_[pos_] < 0x80) return data_[pos_++];
+    return read_varuint32_long();
+  }
+  DecodeResult<std::uint64_t> read_varuint64() noexcept {
+    if (pos_ != size_ && data_[pos_] < 0x80) return data_[pos_++];
+    return read_varuint64_long();
+  }
   DecodeResult<std::int32_t> read_varint32() noexcept;
   DecodeResult<std::int64_t> read_varint64() noexcept;
   // A text: header (length × 4 + 2), both byte counters charged, then UTF-8 checked.
@@ -137,13 +147,31 @@ class Reader {
   DecodeResult<ByteView> read_bytes(std::uint64_t n);
 
   // One node of the budget; "nodes" when none is left.
-  DecodeResult<void> charge_node();
+  DecodeResult<void> charge_node() {
+    if (budget_.nodes == 0) return std::unexpected(budget_error("nodes"));
+    --budget_.nodes;
+    return {};
+  }
   // A value at `depth` against the depth limit (a depth equal to the limit is allowed).
-  DecodeResult<void> check_depth(std::uint64_t depth) const;
+  DecodeResult<void> check_depth(std::uint64_t depth) const {
+    if (depth > budget_.max_depth) return std::unexpected(depth_error());
+    return {};
+  }
   // Content bytes: bytes first, then remaining_host_bytes (bytes keeps its reduction).
-  DecodeResult<void> charge_content(std::uint64_t n);
+  DecodeResult<void> charge_content(std::uint64_t n) {
+    if (budget_.bytes < n) return std::unexpected(budget_error("bytes"));
+    budget_.bytes -= n;
+    if (budget_.remaining_host_bytes < n) return std::unexpected(budget_error("remaining_host_bytes"));
+    budget_.remaining_host_bytes -= n;
+    return {};
+  }
 
  private:
+  DecodeResult<std::uint32_t> read_varuint32_long() noexcept;
+  DecodeResult<std::uint64_t> read_varuint64_long() noexcept;
+  static DecodeError budget_error(std::string_view dimension);
+  DecodeError depth_error() const;
+
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
