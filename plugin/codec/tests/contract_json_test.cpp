@@ -222,6 +222,10 @@ TEST(ContractJsonContracts, LimitsVersionsAndConstruction) {
   EXPECT_EQ(contract_error(contract_text()), "");
   const auto c = read_contract_ir_text(contract_text());
   EXPECT_TRUE(c->requirements().required.empty());
+  // Text given with a member twice keeps the last, as the value is held by member name.
+  std::string twice = contract_text();
+  twice.insert(twice.find("\"version\":1") + 11, ",\"version\":2");
+  EXPECT_EQ(read_contract_ir_text(twice)->version(), 2u);
 
   auto with = [](std::string_view key, std::string_view value) {
     json j = json::parse(contract_text());

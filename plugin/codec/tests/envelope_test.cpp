@@ -206,6 +206,28 @@ TEST(EnvelopeRecords, MissingFieldsInDeclarationOrder) {
             "`DeserializationFailed`");
 }
 
+// A record given as a list takes its fields in declaration order.
+TEST(EnvelopeRecords, ListsReadPositionally) {
+  const Layout list_of_bytes = Layout::list(Layout(LayoutKind::Bytes), false);
+  auto read = [&](Bytes bytes) {
+    Input in;
+    Reader r(bytes, HostBudget{});
+    const auto result = read_root(r, list_of_bytes, *target_for(in));
+    return result ? std::string() : result.error().to_string();
+  };
+  EXPECT_EQ(read({0x01, 0xFF, 0x16, 0x01, 0x08, 0x29, 0x00}),
+            "invalid length 1, expected struct Input with 2 elements");
+  EXPECT_EQ(read({0x01, 0xFF, 0x16, 0x02, 0x08, 0x29, 0x00, 0x00}), "");
+  EXPECT_EQ(read({0x01, 0xFF, 0x16, 0x03, 0x08, 0x29, 0x00, 0x00, 0x00}),
+            "the target left list elements unread");
+  // A byte string has no JSON form.
+  const Bytes empty{0x01, 0xFF, 0x29, 0x00};
+  Reader r(empty, HostBudget{});
+  JsonValueTarget json_target;
+  EXPECT_EQ(read_root(r, Layout(LayoutKind::Bytes), json_target).error().to_string(),
+            "invalid type: byte array, expected any valid JSON value");
+}
+
 TEST(FailureConversion, ExecutionNeverCrosses) {
   Failure host(ErrorCode::Timeout, "slow", true);
   host = std::move(host).with_execution(ExecutionState::Accepted);
