@@ -282,9 +282,9 @@ std::vector<const VariantNode*> sort_variants(const std::vector<VariantNode>& va
 
 namespace {
 
-Layout checked_layout(const TypeNode& type) {
+Layout checked_layout(const TypeNode& type, TypeRole role) {
   std::uint64_t nodes = 0;
-  if (auto r = validate_type(type, 0, nodes, TypeRole::Port); !r) {
+  if (auto r = validate_type(type, 0, nodes, role); !r) {
     broken_invariant("every type of a ContractIr passed TypeNode::validate: " +
                      r.error().debug_form());
   }
@@ -296,9 +296,9 @@ Layout checked_layout(const TypeNode& type) {
 
 ContractLayouts::ContractLayouts(std::shared_ptr<const ContractIr> contract)
     : contract_(std::move(contract)),
-      request_(checked_layout(contract_->req().type)),
-      response_(checked_layout(contract_->resp().type)),
-      options_(checked_layout(contract_->opts())) {}
+      request_(checked_layout(contract_->req().type, TypeRole::Port)),
+      response_(checked_layout(contract_->resp().type, TypeRole::Port)),
+      options_(checked_layout(contract_->opts(), TypeRole::Options)) {}
 
 std::expected<PortIr, IrError> port_ir(const DeclaredPort& port) {
   std::uint64_t nodes = 0;
