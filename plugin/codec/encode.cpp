@@ -450,10 +450,12 @@ EncodeResult MapWriter::key(std::string_view key) {
   return {};
 }
 
+EncodeResult MapWriter::value_before_key() {
+  return fail(EncodeError::message("a map value was written before its key"));
+}
+
 EncodeResult MapWriter::value(const Writable& value) {
-  if (entries_.size() + 1 != keys_.size()) {
-    return fail(EncodeError::message("a map value was written before its key"));
-  }
+  if (entries_.size() + 1 != keys_.size()) return value_before_key();
   Entry entry;
   entry.begin = values_.size();
   if (value_->is(LayoutKind::Option)) {

@@ -188,11 +188,25 @@ class MapWriter {
  public:
   EncodeResult key(std::string_view key);
   EncodeResult value(const Writable& value);
+  // The value of the last key written by `write(Encoder&)` straight into the value buffer, for
+  // values whose layout is a plain scalar (no option, no dynamic content).
+  template <class F>
+  EncodeResult value_direct(F&& write) {
+    if (entries_.size() + 1 != keys_.size()) return value_before_key();
+    Entry entry;
+    entry.begin = values_.size();
+    Encoder encoder(values_, *value_, HeadMode::None);
+    if (auto r = write(encoder); !r) return r;
+    entry.end = values_.size();
+    entries_.push_back(entry);
+    return {};
+  }
   EncodeResult end();
 
  private:
   friend class Encoder;
   MapWriter(Bytes& out, const Layout& map);
+  static EncodeResult value_before_key();
 
   struct Entry {
     std::size_t begin = 0;
@@ -246,6 +260,8 @@ class TaggedEnumWriter {
 // What begin_map gives, by layout: a map, the fields of a named struct, or one enum entry.
 class EntryWriter {
  public:
+  // The map writer, when begin_map was given a map layout.
+  MapWriter* map() noexcept { return std::get_if<MapWriter>(&writer_); }
   EncodeResult key(std::string_view key);
   EncodeResult value(const Writable& value);
   EncodeResult entry(std::string_view key, const Writable& value);

@@ -187,6 +187,17 @@ EncodeResult TypedValue::write(Encoder& e) const {
             const auto* mv = v.get_if<cv::Map>();
             if (!mv) return another_node();
             EntryWriter w = VELMARIN_TRY(e.begin_map());
+            MapWriter* direct = w.map();
+            if (direct && m.value->kind() == TypeKind::Number &&
+                !e.layout().element().is(LayoutKind::Option) &&
+                !e.layout().element().is(LayoutKind::Json)) {
+              // Numbers go straight to the value buffer: the same checks and bytes.
+              for (const auto& entry : mv->entries) {
+                VELMARIN_TRY(direct->key(entry.key));
+                VELMARIN_TRY(direct->value_direct([&](Encoder& ve) { return numbers(entry.value, ve); }));
+              }
+              return w.end();
+            }
             for (const auto& entry : mv->entries) {
               VELMARIN_TRY(w.entry(entry.key, TypedValue(*m.value, entry.value, scope_)));
             }
