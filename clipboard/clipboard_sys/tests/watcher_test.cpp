@@ -128,6 +128,11 @@ TEST_F(Watcher, KeepsRunningAfterTheConsumerLeaves) {
   numbers_.reset();
   copy_settled(u"x");
   clock_->advance(200ms);
+  // The debounce thread has reported (to no one) and waits idle again before the next copy.
+  ASSERT_TRUE(eventually([&] {
+    const auto sleeps = clock_->sleeps();
+    return clock_->waiting() == 1 && !sleeps.empty() && sleeps.back() == 1s;
+  }));
   const auto accepted = watcher_->changes_accepted();
   copy_settled(u"y");
   EXPECT_EQ(watcher_->changes_accepted(), accepted + 1);
