@@ -61,6 +61,12 @@ Layout target_enum(std::uint32_t id) {
 
 // ---- field targets ------------------------------------------------------------------------
 
+// "unknown variant `x`, expected ..." with the names a target knows.
+std::unexpected<DecodeError> unknown_variant(std::string_view name,
+                                             std::span<const std::string_view> known) {
+  return std::unexpected(DecodeError::message(record::Error::unknown_variant(name, known).message()));
+}
+
 class TextTarget final : public ValueTarget {
  public:
   explicit TextTarget(std::string& out) : out_(out) {}
@@ -208,8 +214,7 @@ class ErrorCodeTarget final : public ValueTarget {
       for (std::size_t i = 0; i < kErrorCodeCount; ++i) {
         names[i] = variant_name(static_cast<ErrorCode>(i));
       }
-      return std::unexpected(
-          DecodeError::message(record::Error::unknown_variant(variant.name, names).message()));
+      return unknown_variant(variant.name, names);
     }
     VELMARIN_TRY(access.unit());
     out_ = *code;
@@ -377,8 +382,7 @@ class CallTargetTarget final : public ValueTarget {
       return access.struct_variant(t);
     }
     static constexpr std::array<std::string_view, 2> kNames = {"operation", "function"};
-    return std::unexpected(
-        DecodeError::message(record::Error::unknown_variant(variant.name, kNames).message()));
+    return unknown_variant(variant.name, kNames);
   }
 
  private:
@@ -415,8 +419,7 @@ class OutcomeTarget final : public ValueTarget {
       return access.newtype(t);
     }
     static constexpr std::array<std::string_view, 2> kNames = {"ok", "err"};
-    return std::unexpected(
-        DecodeError::message(record::Error::unknown_variant(variant.name, kNames).message()));
+    return unknown_variant(variant.name, kNames);
   }
 
  private:
